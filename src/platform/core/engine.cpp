@@ -99,7 +99,9 @@ void Engine::apply_scene_load() {
         return;
     }
     if (!m_async.state) return;
-    if (m_async.doc.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (!m_config.wait_for_background_loads &&
+        m_async.doc.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
     PendingAsync pending = std::exchange(m_async, PendingAsync{});
     std::unique_ptr<Scene> next;
     try {

@@ -43,6 +43,9 @@ struct EngineConfig {
     Prefs* prefs = nullptr;                       // the progress store
     Input* input = nullptr;                       // keys, axes and pointer
     std::uint32_t seed = 5489;                    // the random integer source
+    // A background load that is not ready at the end of a frame is waited for, so that a
+    // script sees the same frames on every run (the headless runner sets it).
+    bool wait_for_background_loads = false;
 };
 
 // The engine of the game: the current scene, the world clock, delayed calls and routines,
