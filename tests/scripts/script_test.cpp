@@ -145,3 +145,72 @@ INSTANTIATE_TEST_SUITE_P(Scripts, Script, ::testing::ValuesIn(script_names()),
                          [](const auto& info) { return info.param; });
 
 } // namespace
+
+namespace {
+
+// Every malformed script stops with status 2 and a message naming its line.
+TEST(MalformedScript, StopsWithStatusTwoNamingTheLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"scene\nfly away\n", "unknown command \"fly\""},
+        {"scene\nframes\n", "expected: frames N"},
+        {"scene\nframes ten\n", "N must be an integer, not \"ten\""},
+        {"scene\nframes -1\n", "N must not be negative"},
+        {"scene\nseconds 1.5x\n", "S must be a number"},
+        {"scene\nload 9\n", "no scene with build index 9"},
+        {"scene\ncall Nothing.playgame\n", "unknown component class \"Nothing\""},
+        {"scene\ncall firstmenuscreen.fly\n", "firstmenuscreen has no operation \"fly\""},
+        {"scene\ncall firstmenuscreen.playgame 3\n", "takes no argument"},
+        {"scene\ncall firstmenuscreen\n", "expected [OBJECT/]Class.name"},
+        {"scene\ncall Ghost/firstmenuscreen.playgame\n", "no object named \"Ghost\""},
+        {"scene\ncall Title/firstmenuscreen.playgame\n", "\"Title\" has no firstmenuscreen"},
+        {"scene\ncall countdown.back\n", "no countdown in the scene"},
+        {"scene\npress\n", "expected: press NAME [FINGER]"},
+        {"scene\npress Play two\n", "FINGER must be an integer"},
+        {"scene\nclick @Nothing\n", "unknown component class \"Nothing\""},
+        {"scene\nkey space sideways\n", "key NAME down|up"},
+        {"scene\npointer wiggle\n", "pointer held|released"},
+        {"scene\naxis Horizontal far\n", "VALUE must be a number"},
+        {"scene\nset Label.fontSize big\n", "Label.fontSize: expected a number"},
+        {"scene\nset Label.colour 1\n", "Label has no field \"colour\""},
+        {"scene\nget Label\n", "expected [OBJECT/]Class.name"},
+        {"scene\ntext Menu\n", "\"Menu\" has no Label"},
+        {"scene\npref get-int\n", "expected: pref"},
+        {"scene\npref set-int currency lots\n", "V must be an integer"},
+        {"scene\ncontact touch Label X\n", "contact enter|leave|collide"},
+        {"scene\ntext \"Title\n", "unclosed quote"},
+        {"scene\nscene 1\n", "expected: scene"},
+    };
+    const std::string game = std::string("'") + TARMAC_BINARY_DIR + "/tarmac' --headless --prefs '" +
+                             (work_dir() / "malformed.db").string() + "'";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.script);
+        const fs::path script = work_dir() / ("malformed" + std::to_string(i) + ".tarmac");
+        const fs::path err = work_dir() / ("malformed" + std::to_string(i) + ".err");
+        std::ofstream(script) << c.script;
+        const int raw = std::system((game + " --script '" + script.string() + "' > /dev/null 2> '" + err.string() + "'").c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 2);
+        std::ostringstream text;
+        text << std::ifstream(err).rdbuf();
+        EXPECT_NE(text.str().find(script.string() + ":2: "), std::string::npos) << text.str();
+        EXPECT_NE(text.str().find(c.message), std::string::npos) << text.str();
+    }
+}
+
+// Bad command lines are refused before anything starts.
+TEST(CommandLine, BadOptionsAreRefused) {
+    const std::string game = std::string("'") + TARMAC_BINARY_DIR + "/tarmac'";
+    for (const char* args : {"--bogus", "--seed", "--seed x", "--window 12by3"}) {
+        SCOPED_TRACE(args);
+        const int raw = std::system((game + " " + args + " > /dev/null 2>&1").c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 2);
+    }
+}
+
+} // namespace
