@@ -142,7 +142,7 @@ TEST(StoreLock, ASecondGameOnTheSameStoreRefusesToStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Script, ::testing::ValuesIn(script_names()),
-                         [](const auto& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 } // namespace
 

@@ -265,17 +265,11 @@ struct BuildingGuard {
 } // namespace
 
 SceneDoc parse_scene_text(const std::string& text, const std::string& file_name) {
-    SceneDoc doc{file_name, json::parse(text, nullptr, false)};
-    if (doc.json.is_discarded()) {
-        // Parse again with exceptions for the position of the first error.
-        try {
-            (void)json::parse(text);
-        } catch (const json::parse_error& e) {
-            fail(file_name, "", std::string("not valid JSON: ") + e.what());
-        }
-        fail(file_name, "", "not valid JSON");
+    try {
+        return SceneDoc{file_name, json::parse(text)};
+    } catch (const json::parse_error& e) {
+        fail(file_name, "", std::string("not valid JSON: ") + e.what());
     }
-    return doc;
 }
 
 SceneDoc parse_scene_file(const std::filesystem::path& file) {
