@@ -5,7 +5,9 @@
 
 namespace tarmac {
 
-void playoptionscr::describe(Schema<playoptionscr>& s) { s.op("back", &playoptionscr::back); }
+void playoptionscr::describe(Schema<playoptionscr>& s) {
+    s.op("back", &playoptionscr::back);
+}
 
 void playoptionscr::back() {
     engine().log().plain("Quit Game");

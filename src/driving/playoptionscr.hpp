@@ -6,7 +6,7 @@ namespace tarmac {
 
 // The options screen's way back to the main menu.
 class playoptionscr : public Component {
-public:
+  public:
     static void describe(Schema<playoptionscr>& s);
     void back(); // "Quit Game", then the main menu
 };

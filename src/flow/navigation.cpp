@@ -11,21 +11,31 @@ void firstmenuscreen::describe(Schema<firstmenuscreen>& s) {
         .op("exitt", &firstmenuscreen::exitt);
 }
 
-void firstmenuscreen::playgame() { engine().load_scene(scenes::level_select); }
-void firstmenuscreen::carOption() { engine().load_scene(scenes::showroom); }
+void firstmenuscreen::playgame() {
+    engine().load_scene(scenes::level_select);
+}
+void firstmenuscreen::carOption() {
+    engine().load_scene(scenes::showroom);
+}
 void firstmenuscreen::exitt() {
     engine().log().plain("Quit Game");
     engine().quit();
 }
 
-void backscript::describe(Schema<backscript>& s) { s.op("back", &backscript::back); }
-void backscript::back() { engine().load_scene(scenes::main_menu); }
+void backscript::describe(Schema<backscript>& s) {
+    s.op("back", &backscript::back);
+}
+void backscript::back() {
+    engine().load_scene(scenes::main_menu);
+}
 
 void gameovermenu::describe(Schema<gameovermenu>& s) {
     s.op("Restart", &gameovermenu::Restart).op("QuitGame", &gameovermenu::QuitGame);
 }
 
-void gameovermenu::Restart() { engine().load_scene(scenes::main_menu); }
+void gameovermenu::Restart() {
+    engine().load_scene(scenes::main_menu);
+}
 void gameovermenu::QuitGame() {
     engine().log().plain("Quit Game");
     engine().quit();

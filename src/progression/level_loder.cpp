@@ -11,11 +11,16 @@ void LevelLoder::describe(Schema<LevelLoder>& s) {
     s.field("lodingscreen", &LevelLoder::lodingscreen)
         .field("slider", &LevelLoder::slider)
         .field("progressText", &LevelLoder::progressText)
-        .field("Lock2", &LevelLoder::Lock2).field("level2", &LevelLoder::level2)
-        .field("Lock3", &LevelLoder::Lock3).field("level3", &LevelLoder::level3)
-        .field("Lock4", &LevelLoder::Lock4).field("level4", &LevelLoder::level4)
-        .field("Lock5", &LevelLoder::Lock5).field("level5", &LevelLoder::level5)
-        .field("Lock6", &LevelLoder::Lock6).field("level6", &LevelLoder::level6)
+        .field("Lock2", &LevelLoder::Lock2)
+        .field("level2", &LevelLoder::level2)
+        .field("Lock3", &LevelLoder::Lock3)
+        .field("level3", &LevelLoder::level3)
+        .field("Lock4", &LevelLoder::Lock4)
+        .field("level4", &LevelLoder::level4)
+        .field("Lock5", &LevelLoder::Lock5)
+        .field("level5", &LevelLoder::level5)
+        .field("Lock6", &LevelLoder::Lock6)
+        .field("level6", &LevelLoder::level6)
         .op("LoadLevel", &LevelLoder::LoadLevel)
         .op("Levelunlock", &LevelLoder::Levelunlock)
         .op("Levelunlock3", &LevelLoder::Levelunlock3)
@@ -32,7 +37,9 @@ void LevelLoder::frame_tick() {
     Levelunlock6();
 }
 
-void LevelLoder::LoadLevel(int sceneIndex) { engine().start_routine(*this, LoasAsynchronously(sceneIndex)); }
+void LevelLoder::LoadLevel(int sceneIndex) {
+    engine().start_routine(*this, LoasAsynchronously(sceneIndex));
+}
 
 Routine LevelLoder::LoasAsynchronously(int sceneIndex) {
     const auto operation = engine().load_scene_async(sceneIndex);
@@ -51,10 +58,20 @@ void LevelLoder::unlock_if(const char* flag, Ref<GameObject>& lock, Ref<GameObje
     level->set_active(true);
 }
 
-void LevelLoder::Levelunlock() { unlock_if("Level", Lock2, level2); }
-void LevelLoder::Levelunlock3() { unlock_if("Level2", Lock3, level3); }
-void LevelLoder::Levelunlock4() { unlock_if("Level3", Lock4, level4); }
-void LevelLoder::Levelunlock5() { unlock_if("Level4", Lock5, level5); }
-void LevelLoder::Levelunlock6() { unlock_if("Level5", Lock6, level6); }
+void LevelLoder::Levelunlock() {
+    unlock_if("Level", Lock2, level2);
+}
+void LevelLoder::Levelunlock3() {
+    unlock_if("Level2", Lock3, level3);
+}
+void LevelLoder::Levelunlock4() {
+    unlock_if("Level3", Lock4, level4);
+}
+void LevelLoder::Levelunlock5() {
+    unlock_if("Level4", Lock5, level5);
+}
+void LevelLoder::Levelunlock6() {
+    unlock_if("Level5", Lock6, level6);
+}
 
 } // namespace tarmac

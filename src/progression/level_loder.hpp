@@ -9,7 +9,7 @@ namespace tarmac {
 // Level select: removes the lock of every level whose unlock flag is 1, on every frame, and
 // loads the chosen level in the background behind a loading screen.
 class LevelLoder : public Component {
-public:
+  public:
     static void describe(Schema<LevelLoder>& s);
 
     Ref<GameObject> lodingscreen; // the loading screen panel
@@ -32,7 +32,7 @@ public:
     void Levelunlock5();
     void Levelunlock6();
 
-private:
+  private:
     void unlock_if(const char* flag, Ref<GameObject>& lock, Ref<GameObject>& level);
 };
 

@@ -5,8 +5,12 @@
 
 namespace tarmac {
 
-void rotatecar::describe(Schema<rotatecar>& s) { s.op("StartGameButton", &rotatecar::StartGameButton); }
+void rotatecar::describe(Schema<rotatecar>& s) {
+    s.op("StartGameButton", &rotatecar::StartGameButton);
+}
 
-void rotatecar::StartGameButton() { engine().load_scene(scenes::main_menu); }
+void rotatecar::StartGameButton() {
+    engine().load_scene(scenes::main_menu);
+}
 
 } // namespace tarmac

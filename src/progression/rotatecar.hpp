@@ -6,7 +6,7 @@ namespace tarmac {
 
 // The car showroom.
 class rotatecar : public Component {
-public:
+  public:
     static void describe(Schema<rotatecar>& s);
     void StartGameButton(); // back to the main menu
 };

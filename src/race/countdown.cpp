@@ -24,12 +24,26 @@ void countdown::leave_to(int build_index) {
     engine().load_scene(build_index);
 }
 
-void countdown::back() { leave_to(scenes::level_select); }
-void countdown::RestartLevel1() { leave_to(scenes::levels[0]); }
-void countdown::RestartLevel2() { leave_to(scenes::levels[1]); }
-void countdown::RestartLevel3() { leave_to(scenes::levels[2]); }
-void countdown::RestartLevel4() { leave_to(scenes::levels[3]); }
-void countdown::RestartLevel5() { leave_to(scenes::levels[4]); }
-void countdown::RestartLevel6() { leave_to(scenes::levels[5]); }
+void countdown::back() {
+    leave_to(scenes::level_select);
+}
+void countdown::RestartLevel1() {
+    leave_to(scenes::levels[0]);
+}
+void countdown::RestartLevel2() {
+    leave_to(scenes::levels[1]);
+}
+void countdown::RestartLevel3() {
+    leave_to(scenes::levels[2]);
+}
+void countdown::RestartLevel4() {
+    leave_to(scenes::levels[3]);
+}
+void countdown::RestartLevel5() {
+    leave_to(scenes::levels[4]);
+}
+void countdown::RestartLevel6() {
+    leave_to(scenes::levels[5]);
+}
 
 } // namespace tarmac

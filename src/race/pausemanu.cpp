@@ -19,7 +19,9 @@ void Pausemanu::pauseButton() {
     engine().set_time_scale(0.0f);
 }
 
-void Pausemanu::Pause() { pauseButton(); }
+void Pausemanu::Pause() {
+    pauseButton();
+}
 
 void Pausemanu::Resume() {
     PauseManuUI->set_active(false);

@@ -7,7 +7,7 @@ namespace tarmac {
 // The pause menu of a level: pausing freezes the world behind the panel, resuming unfreezes
 // it, whatever froze it.
 class Pausemanu : public Component {
-public:
+  public:
     static void describe(Schema<Pausemanu>& s);
 
     Ref<GameObject> PauseManuUI; // the pause panel

@@ -17,12 +17,24 @@ void winmenuScript::describe(Schema<winmenuScript>& s) {
         .op("back", &winmenuScript::back);
 }
 
-void winmenuScript::after1open2() { engine().load_scene(scenes::level_select); }
-void winmenuScript::after2open3() { engine().load_scene(scenes::level_select); }
-void winmenuScript::after3open4() { engine().load_scene(scenes::level_select); }
-void winmenuScript::after4open5() { engine().load_scene(scenes::level_select); }
-void winmenuScript::after5open6() { engine().load_scene(scenes::level_select); }
-void winmenuScript::Allopen() { engine().load_scene(scenes::level_select); }
+void winmenuScript::after1open2() {
+    engine().load_scene(scenes::level_select);
+}
+void winmenuScript::after2open3() {
+    engine().load_scene(scenes::level_select);
+}
+void winmenuScript::after3open4() {
+    engine().load_scene(scenes::level_select);
+}
+void winmenuScript::after4open5() {
+    engine().load_scene(scenes::level_select);
+}
+void winmenuScript::after5open6() {
+    engine().load_scene(scenes::level_select);
+}
+void winmenuScript::Allopen() {
+    engine().load_scene(scenes::level_select);
+}
 
 void winmenuScript::back() {
     engine().log().plain("Quit Game");

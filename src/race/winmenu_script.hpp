@@ -8,7 +8,7 @@ namespace tarmac {
 // The win panel of a level: its buttons leave the race for level select (continue) or the
 // main menu (back).
 class winmenuScript : public Component {
-public:
+  public:
     static void describe(Schema<winmenuScript>& s);
 
     std::int32_t coinwin = 0; // the prize in coins

@@ -18,8 +18,8 @@ struct Case {
     std::optional<std::int32_t> balance; // absent: never written
     char op;                             // '+' credit, '-' debit
     std::int32_t amount;
-    bool paid;                           // what debit answers
-    std::optional<std::int32_t> after;   // absent: nothing written
+    bool paid;                         // what debit answers
+    std::optional<std::int32_t> after; // absent: nothing written
 };
 
 TEST(Wallet, CreditsAndDebits) {
@@ -42,11 +42,15 @@ TEST(Wallet, CreditsAndDebits) {
         if (c.balance) prefs.ints["currency"] = *c.balance;
         const auto before = prefs.ints;
         bool paid = true;
-        if (c.op == '+') credit(prefs, c.amount);
-        else paid = debit(prefs, c.amount);
+        if (c.op == '+')
+            credit(prefs, c.amount);
+        else
+            paid = debit(prefs, c.amount);
         EXPECT_EQ(paid, c.paid);
-        if (c.after) EXPECT_EQ(prefs.ints.at("currency"), *c.after);
-        else EXPECT_EQ(prefs.ints, before);
+        if (c.after)
+            EXPECT_EQ(prefs.ints.at("currency"), *c.after);
+        else
+            EXPECT_EQ(prefs.ints, before);
     }
 }
 

@@ -38,13 +38,20 @@ std::vector<GameRun> read_runs(const fs::path& file) {
     std::string line;
     while (std::getline(in, line)) {
         GameRun& e = runs.back();
-        if (line == "#! restart") runs.emplace_back();
-        else if (line.rfind("#> ", 0) == 0) e.stdout_lines.push_back(line.substr(3));
-        else if (line == "#>") e.stdout_lines.emplace_back();
-        else if (line.rfind("#! exit ", 0) == 0) e.exit_status = std::stoi(line.substr(8));
-        else if (line.rfind("#! stderr ", 0) == 0) e.stderr_parts.push_back(line.substr(10));
-        else if (line.rfind("#! args ", 0) == 0) e.args = line.substr(8);
-        else e.script += line + "\n";
+        if (line == "#! restart")
+            runs.emplace_back();
+        else if (line.rfind("#> ", 0) == 0)
+            e.stdout_lines.push_back(line.substr(3));
+        else if (line == "#>")
+            e.stdout_lines.emplace_back();
+        else if (line.rfind("#! exit ", 0) == 0)
+            e.exit_status = std::stoi(line.substr(8));
+        else if (line.rfind("#! stderr ", 0) == 0)
+            e.stderr_parts.push_back(line.substr(10));
+        else if (line.rfind("#! args ", 0) == 0)
+            e.args = line.substr(8);
+        else
+            e.script += line + "\n";
     }
     return runs;
 }
@@ -53,13 +60,15 @@ std::vector<std::string> read_lines(const fs::path& file) {
     std::vector<std::string> lines;
     std::ifstream in(file);
     std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
+    while (std::getline(in, line))
+        lines.push_back(line);
     return lines;
 }
 
 const fs::path& work_dir() {
     static const fs::path dir = [] {
-        const fs::path d = fs::temp_directory_path() / ("tarmac-scripts-" + std::to_string(std::random_device{}()));
+        const fs::path d = fs::temp_directory_path() /
+                           ("tarmac-scripts-" + std::to_string(std::random_device{}()));
         fs::create_directories(d);
         return d;
     }();
@@ -77,7 +86,8 @@ std::vector<std::string> script_names() {
 class Script : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Script, RunsAsExpected) {
-    const fs::path source = fs::path(TARMAC_SOURCE_DIR) / "tests/scripts" / (GetParam() + ".tarmac");
+    const fs::path source =
+        fs::path(TARMAC_SOURCE_DIR) / "tests/scripts" / (GetParam() + ".tarmac");
     const std::vector<GameRun> runs = read_runs(source);
     const fs::path prefs = work_dir() / (GetParam() + ".db");
     for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -88,8 +98,9 @@ TEST_P(Script, RunsAsExpected) {
         const fs::path out = work_dir() / (stem + ".out");
         const fs::path err = work_dir() / (stem + ".err");
         std::ofstream(script) << e.script;
-        const std::string command = std::string("'") + TARMAC_BINARY_DIR + "/tarmac' --headless --seed 1 --prefs '" +
-                                    prefs.string() + "' --script '" + script.string() + "' " + e.args + " > '" +
+        const std::string command = std::string("'") + TARMAC_BINARY_DIR +
+                                    "/tarmac' --headless --seed 1 --prefs '" + prefs.string() +
+                                    "' --script '" + script.string() + "' " + e.args + " > '" +
                                     out.string() + "' 2> '" + err.string() + "' < /dev/null";
         const int raw = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(raw)) << "the game did not exit normally: " << command;
@@ -98,7 +109,9 @@ TEST_P(Script, RunsAsExpected) {
         stderr_text << std::ifstream(err).rdbuf();
         EXPECT_EQ(WEXITSTATUS(raw), e.exit_status) << "stderr:\n" << stderr_text.str();
         for (const auto& part : e.stderr_parts)
-            EXPECT_NE(stderr_text.str().find(part), std::string::npos) << "stderr lacks: " << part << "\n" << stderr_text.str();
+            EXPECT_NE(stderr_text.str().find(part), std::string::npos)
+                << "stderr lacks: " << part << "\n"
+                << stderr_text.str();
         const std::size_t n = std::max(got.size(), e.stdout_lines.size());
         for (std::size_t i = 0; i < n; ++i) {
             const std::string want = i < e.stdout_lines.size() ? e.stdout_lines[i] : "<nothing>";
@@ -112,19 +125,23 @@ TEST_P(Script, RunsAsExpected) {
 // A second game on the same store file must refuse to start and leave the file alone.
 TEST(StoreLock, ASecondGameOnTheSameStoreRefusesToStart) {
     const fs::path prefs = work_dir() / "locked.db";
-    const std::string game = std::string("'") + TARMAC_BINARY_DIR + "/tarmac' --headless --prefs '" + prefs.string() + "'";
+    const std::string game = std::string("'") + TARMAC_BINARY_DIR +
+                             "/tarmac' --headless --prefs '" + prefs.string() + "'";
     // The first game waits for its script on a pipe we hold open.
     FILE* first = popen((game + " > /dev/null").c_str(), "w");
     ASSERT_NE(first, nullptr);
     std::fputs("pref set-int currency 77\nscene\n", first);
     std::fflush(first);
     // Give the first game time to open the store: poll for the file.
-    for (int i = 0; i < 200 && !fs::exists(prefs); ++i) std::system("sleep 0.02");
+    for (int i = 0; i < 200 && !fs::exists(prefs); ++i)
+        std::system("sleep 0.02");
     std::system("sleep 0.3");
     const fs::path err = work_dir() / "locked.err";
     const fs::path script = work_dir() / "locked.tarmac";
     std::ofstream(script) << "pref set-int currency 5\n";
-    const int raw = std::system((game + " --script '" + script.string() + "' > /dev/null 2> '" + err.string() + "'").c_str());
+    const int raw = std::system(
+        (game + " --script '" + script.string() + "' > /dev/null 2> '" + err.string() + "'")
+            .c_str());
     std::fputs("quit\n", first);
     const int first_status = pclose(first);
     ASSERT_TRUE(WIFEXITED(raw));
@@ -184,7 +201,8 @@ TEST(MalformedScript, StopsWithStatusTwoNamingTheLine) {
         {"scene\ntext \"Title\n", "unclosed quote"},
         {"scene\nscene 1\n", "expected: scene"},
     };
-    const std::string game = std::string("'") + TARMAC_BINARY_DIR + "/tarmac' --headless --prefs '" +
+    const std::string game = std::string("'") + TARMAC_BINARY_DIR +
+                             "/tarmac' --headless --prefs '" +
                              (work_dir() / "malformed.db").string() + "'";
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -192,7 +210,9 @@ TEST(MalformedScript, StopsWithStatusTwoNamingTheLine) {
         const fs::path script = work_dir() / ("malformed" + std::to_string(i) + ".tarmac");
         const fs::path err = work_dir() / ("malformed" + std::to_string(i) + ".err");
         std::ofstream(script) << c.script;
-        const int raw = std::system((game + " --script '" + script.string() + "' > /dev/null 2> '" + err.string() + "'").c_str());
+        const int raw = std::system(
+            (game + " --script '" + script.string() + "' > /dev/null 2> '" + err.string() + "'")
+                .c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), 2);
         std::ostringstream text;

@@ -18,7 +18,7 @@ namespace tarmac::testing {
 
 // An in-memory progress store for component tests.
 class FakePrefs final : public Prefs {
-public:
+  public:
     std::int32_t get_int(std::string_view key) const override {
         auto it = ints.find(std::string(key));
         return it == ints.end() ? 0 : it->second;
@@ -45,14 +45,16 @@ public:
 // A data folder of its own (scenes/ and templates/) and an engine over it, with the log
 // captured line by line ("warning: " and "error: " prefixed as on the console).
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     EngineFixture() {
         static std::mt19937_64 rng{std::random_device{}()};
         m_dir = std::filesystem::temp_directory_path() / ("tarmac-test-" + std::to_string(rng()));
         std::filesystem::create_directories(m_dir / "scenes");
         std::filesystem::create_directories(m_dir / "templates");
         log.set_sink([this](Log::Level level, std::string_view text) {
-            const char* prefix = level == Log::Level::warning ? "warning: " : level == Log::Level::error ? "error: " : "";
+            const char* prefix = level == Log::Level::warning ? "warning: "
+                                 : level == Log::Level::error ? "error: "
+                                                              : "";
             lines.push_back(prefix + std::string(text));
         });
     }
@@ -69,7 +71,8 @@ protected:
     Engine& make_engine(int scene_count = 3) {
         EngineConfig config;
         config.data_dir = m_dir;
-        for (int i = 0; i < scene_count; ++i) config.scene_files.push_back(std::to_string(i) + ".json");
+        for (int i = 0; i < scene_count; ++i)
+            config.scene_files.push_back(std::to_string(i) + ".json");
         config.prefs = &prefs;
         config.input = &input;
         config.seed = 7;
@@ -83,7 +86,8 @@ protected:
         return engine_->scene();
     }
     void frames(int n, double dt = 1.0 / 60.0) {
-        for (int i = 0; i < n; ++i) engine_->run_frame(dt);
+        for (int i = 0; i < n; ++i)
+            engine_->run_frame(dt);
     }
     std::vector<std::string> errors() const {
         std::vector<std::string> out;
@@ -99,7 +103,7 @@ protected:
     std::vector<std::string> lines;
     std::unique_ptr<Engine> engine_;
 
-private:
+  private:
     std::filesystem::path m_dir;
 };
 

@@ -28,7 +28,8 @@ std::filesystem::path Game::default_prefs_file() {
 
 Game::Game(const Options& options) {
     register_game_components(m_registry);
-    m_prefs = SqlitePrefs::open(options.prefs ? std::filesystem::path(*options.prefs) : default_prefs_file(), m_log);
+    m_prefs = SqlitePrefs::open(
+        options.prefs ? std::filesystem::path(*options.prefs) : default_prefs_file(), m_log);
     EngineConfig config;
     config.data_dir = data_dir();
     config.scene_files = scenes::files();

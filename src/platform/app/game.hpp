@@ -18,7 +18,7 @@ struct Options;
 // console log, the progress store, input, the engine and the UI pointer events. The headless
 // runner and the window app both drive one of these.
 class Game {
-public:
+  public:
     // Opens the progress store and the first scene. Throws StoreLockedError when another
     // game holds the store, StoreError when it cannot be opened at all.
     explicit Game(const Options& options);
@@ -36,7 +36,7 @@ public:
     // The store file: the per-user data path of the platform.
     static std::filesystem::path default_prefs_file();
 
-private:
+  private:
     ComponentRegistry m_registry;
     Log m_log;
     std::unique_ptr<Prefs> m_prefs;

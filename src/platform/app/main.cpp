@@ -20,7 +20,8 @@ int run_headless(Game& game, const Options& options) {
         if (options.script) {
             std::ifstream file(*options.script);
             if (!file) {
-                std::fprintf(stderr, "tarmac: cannot read the script %s\n", options.script->c_str());
+                std::fprintf(stderr, "tarmac: cannot read the script %s\n",
+                             options.script->c_str());
                 return 2;
             }
             runner.run(file, *options.script);

@@ -9,7 +9,8 @@ template <class T> T number(const std::string& text, const std::string& option) 
     T value{};
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) throw UsageError(option + " needs a number, not \"" + text + "\"");
+    if (ec != std::errc() || ptr != end)
+        throw UsageError(option + " needs a number, not \"" + text + "\"");
     return value;
 }
 
@@ -40,7 +41,8 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (a == "--window") {
             const std::string& v = value();
             const auto x = v.find('x');
-            if (x == std::string::npos) throw UsageError("--window needs WIDTHxHEIGHT, not \"" + v + "\"");
+            if (x == std::string::npos)
+                throw UsageError("--window needs WIDTHxHEIGHT, not \"" + v + "\"");
             o.width = number<int>(v.substr(0, x), a);
             o.height = number<int>(v.substr(x + 1), a);
             if (o.width <= 0 || o.height <= 0) throw UsageError("--window needs a positive size");

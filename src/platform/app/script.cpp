@@ -18,7 +18,8 @@ using Words = std::vector<std::string>;
 int to_int(const std::string& s, const char* what) {
     int v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) throw ScriptError(std::string(what) + " must be an integer, not \"" + s + "\"");
+    if (ec != std::errc() || p != s.data() + s.size())
+        throw ScriptError(std::string(what) + " must be an integer, not \"" + s + "\"");
     return v;
 }
 
@@ -39,7 +40,8 @@ nlohmann::json scene_value(const std::string& raw) {
     if (raw == "true") return true;
     if (raw == "false") return false;
     std::int64_t i = 0;
-    if (auto [p, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), i); ec == std::errc() && p == raw.data() + raw.size())
+    if (auto [p, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), i);
+        ec == std::errc() && p == raw.data() + raw.size())
         return i;
     double d = 0;
     if (auto [p, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), d);
@@ -50,13 +52,17 @@ nlohmann::json scene_value(const std::string& raw) {
 
 // Script values cannot name objects: references come from the scene.
 class NoRefs final : public RefResolver {
-public:
+  public:
     explicit NoRefs(const ComponentRegistry& r) : m_registry(r) {}
-    GameObject& object(const nlohmann::json&) const override { throw FieldError("a script cannot set references"); }
-    TemplateRef template_named(const std::string&) const override { throw FieldError("a script cannot set references"); }
+    GameObject& object(const nlohmann::json&) const override {
+        throw FieldError("a script cannot set references");
+    }
+    TemplateRef template_named(const std::string&) const override {
+        throw FieldError("a script cannot set references");
+    }
     const ComponentRegistry& registry() const override { return m_registry; }
 
-private:
+  private:
     const ComponentRegistry& m_registry;
 };
 
@@ -66,7 +72,8 @@ std::vector<std::string> split_words(const std::string& line) {
     std::vector<std::string> words;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
         if (i >= line.size() || line[i] == '#') break;
         std::string word;
         if (line[i] == '"') {
@@ -85,7 +92,8 @@ std::vector<std::string> split_words(const std::string& line) {
             }
             if (!closed) throw ScriptError("unclosed quote");
         } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+                word += line[i++];
         }
         words.push_back(std::move(word));
     }
@@ -148,7 +156,8 @@ struct Context {
 
     Component& component(const std::string& target) {
         const auto slash = target.rfind('/');
-        const ClassInfo& info = class_named(slash == std::string::npos ? target : target.substr(slash + 1));
+        const ClassInfo& info =
+            class_named(slash == std::string::npos ? target : target.substr(slash + 1));
         if (slash == std::string::npos) {
             if (Component* c = first_of(info)) return *c;
             throw ScriptError("no " + info.name + " in the scene");
@@ -159,7 +168,9 @@ struct Context {
         throw ScriptError("\"" + o.name() + "\" has no " + info.name);
     }
 
-    int finger(const Words& w, std::size_t at) { return w.size() > at ? to_int(w[at], "FINGER") : 0; }
+    int finger(const Words& w, std::size_t at) {
+        return w.size() > at ? to_int(w[at], "FINGER") : 0;
+    }
 };
 
 using Command = std::function<void(Context&, const Words&)>;
@@ -171,7 +182,8 @@ const std::unordered_map<std::string, Command>& commands() {
          [](Context& c, const Words& w) {
              want(w, 2, 2, "load N");
              const int index = to_int(w[1], "N");
-             if (index < 0 || index >= c.engine().scene_count()) throw ScriptError("no scene with build index " + w[1]);
+             if (index < 0 || index >= c.engine().scene_count())
+                 throw ScriptError("no scene with build index " + w[1]);
              const Scene* before = &c.scene();
              c.engine().load_scene(index);
              c.runner.frame(); // the load happens at the end of this frame
@@ -182,7 +194,8 @@ const std::unordered_map<std::string, Command>& commands() {
              want(w, 2, 2, "frames N");
              const int n = to_int(w[1], "N");
              if (n < 0) throw ScriptError("N must not be negative");
-             for (int i = 0; i < n && !c.engine().quit_requested(); ++i) c.runner.frame();
+             for (int i = 0; i < n && !c.engine().quit_requested(); ++i)
+                 c.runner.frame();
          }},
         {"seconds",
          [](Context& c, const Words& w) {
@@ -190,17 +203,21 @@ const std::unordered_map<std::string, Command>& commands() {
              const double s = to_number(w[1], "S");
              if (s < 0) throw ScriptError("S must not be negative");
              const auto n = static_cast<long>(std::llround(s / ScriptRunner::frame_time));
-             for (long i = 0; i < n && !c.engine().quit_requested(); ++i) c.runner.frame();
+             for (long i = 0; i < n && !c.engine().quit_requested(); ++i)
+                 c.runner.frame();
          }},
         {"call",
          [](Context& c, const Words& w) {
              want(w, 2, 3, "call [OBJECT/]Class.operation [INT]");
              auto [component, name] = c.member(w[1]);
              const OpInfo* op = component->class_info().op(name);
-             if (!op || !op->bindable) throw ScriptError(component->class_info().name + " has no operation \"" + name + "\"");
+             if (!op || !op->bindable)
+                 throw ScriptError(component->class_info().name + " has no operation \"" + name +
+                                   "\"");
              const bool takes_int = op->args == OpInfo::Args::integer;
              if (takes_int != (w.size() == 3))
-                 throw ScriptError(w[1] + (takes_int ? " takes one integer" : " takes no argument"));
+                 throw ScriptError(w[1] +
+                                   (takes_int ? " takes one integer" : " takes no argument"));
              c.engine().call(*component, *op, takes_int ? to_int(w[2], "INT") : 0);
          }},
         {"press",
@@ -249,7 +266,8 @@ const std::unordered_map<std::string, Command>& commands() {
              want(w, 3, 3, "set [OBJECT/]Class.field VALUE");
              auto [component, name] = c.member(w[1]);
              const FieldInfo* field = component->class_info().field(name);
-             if (!field) throw ScriptError(component->class_info().name + " has no field \"" + name + "\"");
+             if (!field)
+                 throw ScriptError(component->class_info().name + " has no field \"" + name + "\"");
              const NoRefs resolver(c.game.registry());
              try {
                  field->read(*component, scene_value(w[2]), resolver);
@@ -267,7 +285,8 @@ const std::unordered_map<std::string, Command>& commands() {
              want(w, 2, 2, "get [OBJECT/]Class.field");
              auto [component, name] = c.member(w[1]);
              const FieldInfo* field = component->class_info().field(name);
-             if (!field) throw ScriptError(component->class_info().name + " has no field \"" + name + "\"");
+             if (!field)
+                 throw ScriptError(component->class_info().name + " has no field \"" + name + "\"");
              c.reply(component->class_info().name + "." + name + " " + field->text(*component));
          }},
         {"text",
@@ -295,7 +314,8 @@ const std::unordered_map<std::string, Command>& commands() {
              } else if (w.size() == 4 && w[1] == "set-string") {
                  prefs.set_string(w[2], w[3]);
              } else {
-                 throw ScriptError("expected: pref get-int|get-string KEY, or pref set-int|set-string KEY V");
+                 throw ScriptError(
+                     "expected: pref get-int|get-string KEY, or pref set-int|set-string KEY V");
              }
          }},
         {"scene",
@@ -317,10 +337,14 @@ const std::unordered_map<std::string, Command>& commands() {
          [](Context& c, const Words& w) {
              want(w, 4, 4, "contact enter|leave|collide [OBJECT/]Class TAG");
              ContactEvent::Kind kind;
-             if (w[1] == "enter") kind = ContactEvent::Kind::enter;
-             else if (w[1] == "leave") kind = ContactEvent::Kind::leave;
-             else if (w[1] == "collide") kind = ContactEvent::Kind::collide;
-             else throw ScriptError("expected: contact enter|leave|collide [OBJECT/]Class TAG");
+             if (w[1] == "enter")
+                 kind = ContactEvent::Kind::enter;
+             else if (w[1] == "leave")
+                 kind = ContactEvent::Kind::leave;
+             else if (w[1] == "collide")
+                 kind = ContactEvent::Kind::collide;
+             else
+                 throw ScriptError("expected: contact enter|leave|collide [OBJECT/]Class TAG");
              c.engine().inject_contact(c.component(w[2]), kind, w[3]);
          }},
     };

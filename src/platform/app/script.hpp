@@ -11,14 +11,14 @@ class Game;
 
 // A script line that cannot be run: the run stops with exit status 2.
 class ScriptError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // The automation script: one command a line, run between frames against the real scenes.
 // Replies go to `out` as "= ..." lines, in order with the console log.
 class ScriptRunner {
-public:
+  public:
     ScriptRunner(Game& game, std::ostream& out);
 
     // Runs every line (until `quit` or the game quits). Throws ScriptError naming the line.
@@ -30,7 +30,7 @@ public:
 
     static constexpr double frame_time = 1.0 / 60.0;
 
-private:
+  private:
     Game& m_game;
     std::ostream& m_out;
 };

@@ -21,7 +21,7 @@ struct Contact {
 // A behaviour bound to one scene object. The engine calls the hooks at fixed moments of its
 // life, each through the error dispatcher; a component never outlives its object.
 class Component : public Handled {
-public:
+  public:
     Component() = default;
     virtual ~Component() = default;
 
@@ -52,7 +52,7 @@ public:
     bool awoken() const { return m_awoken; }
     bool started() const { return m_started; }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;

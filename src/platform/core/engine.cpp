@@ -35,7 +35,8 @@ void Engine::check_index(int build_index) const {
 }
 
 std::filesystem::path Engine::scene_path(int build_index) const {
-    return m_config.data_dir / "scenes" / m_config.scene_files[static_cast<std::size_t>(build_index)];
+    return m_config.data_dir / "scenes" /
+           m_config.scene_files[static_cast<std::size_t>(build_index)];
 }
 
 std::unique_ptr<Scene> Engine::build_scene(int build_index, const SceneDoc& doc) {
@@ -129,13 +130,17 @@ GameObject& Engine::instantiate(const TemplateRef& t, glm::vec3 position, glm::q
 
 // --- time ------------------------------------------------------------------------------
 
-void Engine::set_time_scale(float scale) { m_time_scale = std::max(0.0f, scale); }
+void Engine::set_time_scale(float scale) {
+    m_time_scale = std::max(0.0f, scale);
+}
 
 void Engine::invoke(Component& component, std::string_view operation, float delay) {
     const OpInfo* op = component.class_info().op(operation);
     if (!op || op->args != OpInfo::Args::none)
-        throw ConfigError(component.class_info().name + " has no operation \"" + std::string(operation) + "\"");
-    m_delayed.push_back({Ref<Component>(&component), op, m_world_time + std::max(0.0f, delay), m_delayed_order++});
+        throw ConfigError(component.class_info().name + " has no operation \"" +
+                          std::string(operation) + "\"");
+    m_delayed.push_back(
+        {Ref<Component>(&component), op, m_world_time + std::max(0.0f, delay), m_delayed_order++});
 }
 
 void Engine::start_routine(Component& owner, Routine routine) {
@@ -143,7 +148,8 @@ void Engine::start_routine(Component& owner, Routine routine) {
     Running r{Ref<Component>(&owner), std::move(routine), m_frame, 0.0};
     r.routine.resume(); // the first step runs inside the call; what it throws reaches the caller
     if (r.routine.done()) return;
-    if (r.routine.wait() == Routine::Wait::world_seconds) r.due = m_world_time + r.routine.wait_seconds();
+    if (r.routine.wait() == Routine::Wait::world_seconds)
+        r.due = m_world_time + r.routine.wait_seconds();
     m_routines.push_back(std::move(r));
 }
 
@@ -154,7 +160,9 @@ int Engine::random_range(int min, int max) {
 
 // --- the frame -------------------------------------------------------------------------
 
-void Engine::set_physics(std::unique_ptr<PhysicsSystem> physics) { m_physics = std::move(physics); }
+void Engine::set_physics(std::unique_ptr<PhysicsSystem> physics) {
+    m_physics = std::move(physics);
+}
 
 void Engine::inject_contact(Component& target, ContactEvent::Kind kind, std::string tag) {
     m_injected.push_back({Ref<Component>(&target), kind, std::move(tag)});
@@ -200,7 +208,8 @@ void Engine::run_frame(double unscaled_dt) {
 
     int steps = 0;
     constexpr double epsilon = 1e-9;
-    while (m_time_scale > 0.0f && m_accumulator + epsilon >= fixed_step && steps < max_steps_per_frame) {
+    while (m_time_scale > 0.0f && m_accumulator + epsilon >= fixed_step &&
+           steps < max_steps_per_frame) {
         m_accumulator -= fixed_step;
         ++steps;
         physics_tick();
@@ -212,7 +221,8 @@ void Engine::run_frame(double unscaled_dt) {
     for_each_started([&](Component& c) { dispatch(c, "frame_tick", [&] { c.frame_tick(); }); });
     run_delayed_calls();
     run_routines();
-    for_each_started([&](Component& c) { dispatch(c, "late_frame_tick", [&] { c.late_frame_tick(); }); });
+    for_each_started(
+        [&](Component& c) { dispatch(c, "late_frame_tick", [&] { c.late_frame_tick(); }); });
     if (m_render_hook) m_render_hook();
     m_scene->sweep();
     apply_scene_load();
@@ -237,7 +247,8 @@ void Engine::physics_tick() {
     m_contacts.clear();
     if (m_physics) m_physics->step(fixed_step, m_contacts);
     // Every contact of a step that ran is delivered, even after one of them froze the world.
-    for (const ContactEvent& e : m_contacts) deliver(e);
+    for (const ContactEvent& e : m_contacts)
+        deliver(e);
     std::vector<Injected> injected = std::exchange(m_injected, {});
     for (const Injected& e : injected) {
         Component* c = e.target.try_get();
@@ -293,8 +304,9 @@ void Engine::run_delayed_calls() {
             ++it;
         }
     }
-    std::sort(due.begin(), due.end(),
-              [](const Delayed& a, const Delayed& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    std::sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
     for (const Delayed& d : due)
         if (Component* c = d.target.try_get()) dispatch(*c, d.op->name, [&] { d.op->call(*c, 0); });
 }
@@ -302,14 +314,14 @@ void Engine::run_delayed_calls() {
 bool Engine::routine_step(Running& r) {
     Component* owner = r.owner.try_get();
     if (!owner) return false;
-    const bool ready = r.routine.wait() == Routine::Wait::next_frame
-                           ? m_frame > r.resumed_frame
-                           : m_world_time + 1e-9 >= r.due;
+    const bool ready = r.routine.wait() == Routine::Wait::next_frame ? m_frame > r.resumed_frame
+                                                                     : m_world_time + 1e-9 >= r.due;
     if (!ready) return true;
     r.resumed_frame = m_frame;
     const bool ok = dispatch(*owner, "routine", [&] { r.routine.resume(); });
     if (!ok || r.routine.done()) return false;
-    if (r.routine.wait() == Routine::Wait::world_seconds) r.due = m_world_time + r.routine.wait_seconds();
+    if (r.routine.wait() == Routine::Wait::world_seconds)
+        r.due = m_world_time + r.routine.wait_seconds();
     return true;
 }
 
@@ -317,7 +329,8 @@ void Engine::run_routines() {
     // Routines started during this pass have run their first step already.
     const std::size_t count = m_routines.size();
     std::vector<bool> keep(count, true);
-    for (std::size_t i = 0; i < count; ++i) keep[i] = routine_step(m_routines[i]);
+    for (std::size_t i = 0; i < count; ++i)
+        keep[i] = routine_step(m_routines[i]);
     std::size_t i = 0;
     std::erase_if(m_routines, [&](const Running&) {
         const bool drop = i < count && !keep[i];
@@ -330,8 +343,8 @@ void Engine::run_routines() {
 
 void Engine::report(const Component& component, std::string_view step, std::string_view what) {
     const GameObject& o = component.game_object();
-    m_log.error(component.class_info().name + "." + std::string(step) + " on \"" + o.name() + "\": " +
-                std::string(what));
+    m_log.error(component.class_info().name + "." + std::string(step) + " on \"" + o.name() +
+                "\": " + std::string(what));
 }
 
 void Engine::call(Component& target, const OpInfo& op, int arg) {

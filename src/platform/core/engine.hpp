@@ -27,22 +27,22 @@ class Prefs;
 // Progress of an asynchronous scene load: the file is parsed on a worker thread (progress
 // rises to 0.9), then the main thread builds the scene at the end of a frame (done).
 class AsyncLoad {
-public:
+  public:
     float progress() const { return m_progress.load(); }
     bool done() const { return m_done.load(); }
 
-private:
+  private:
     friend class Engine;
     std::atomic<float> m_progress{0.0f};
     std::atomic<bool> m_done{false};
 };
 
 struct EngineConfig {
-    std::filesystem::path data_dir;               // holds scenes/ and templates/
-    std::vector<std::string> scene_files;         // by build index, relative to data_dir/scenes
-    Prefs* prefs = nullptr;                       // the progress store
-    Input* input = nullptr;                       // keys, axes and pointer
-    std::uint32_t seed = 5489;                    // the random integer source
+    std::filesystem::path data_dir;       // holds scenes/ and templates/
+    std::vector<std::string> scene_files; // by build index, relative to data_dir/scenes
+    Prefs* prefs = nullptr;               // the progress store
+    Input* input = nullptr;               // keys, axes and pointer
+    std::uint32_t seed = 5489;            // the random integer source
     // A background load that is not ready at the end of a frame is waited for, so that a
     // script sees the same frames on every run (the headless runner sets it).
     bool wait_for_background_loads = false;
@@ -51,10 +51,10 @@ struct EngineConfig {
 // The engine of the game: the current scene, the world clock, delayed calls and routines,
 // scene loading and the error dispatcher. One per process; everything runs on the main thread.
 class Engine {
-public:
-    static constexpr float fixed_step = 0.02f;      // seconds of world time per physics tick
-    static constexpr double max_frame_time = 0.25;  // longer frames are cut to this
-    static constexpr int max_steps_per_frame = 5;   // physics ticks beyond this are dropped
+  public:
+    static constexpr float fixed_step = 0.02f;     // seconds of world time per physics tick
+    static constexpr double max_frame_time = 0.25; // longer frames are cut to this
+    static constexpr int max_steps_per_frame = 5;  // physics ticks beyond this are dropped
 
     Engine(const ComponentRegistry& registry, Log& log, EngineConfig config);
     ~Engine();
@@ -138,7 +138,7 @@ public:
     // A button or event binding, through the dispatcher.
     void call(Component& target, const struct OpInfo& op, int arg);
 
-private:
+  private:
     struct Delayed {
         Ref<Component> target;
         const OpInfo* op;

@@ -6,8 +6,12 @@
 
 namespace tarmac {
 
-Transform& Component::transform() const { return m_object->transform(); }
-Engine& Component::engine() const { return m_object->scene().engine(); }
+Transform& Component::transform() const {
+    return m_object->transform();
+}
+Engine& Component::engine() const {
+    return m_object->scene().engine();
+}
 
 GameObject::GameObject(Scene& scene, std::string name) : m_scene(&scene), m_name(std::move(name)) {}
 
@@ -71,7 +75,8 @@ Component& GameObject::add_component(const ClassInfo& info) {
 
 void GameObject::attach(std::unique_ptr<Component> component, const std::type_info& type) {
     const ClassInfo* info = m_scene->engine().registry().find(std::type_index(type));
-    if (!info) throw std::logic_error(std::string("component class is not registered: ") + type.name());
+    if (!info)
+        throw std::logic_error(std::string("component class is not registered: ") + type.name());
     attach(std::move(component), *info);
 }
 

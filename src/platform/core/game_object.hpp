@@ -14,7 +14,7 @@ class Scene;
 
 // A named, tagged object of a scene with a transform and components. The scene owns it.
 class GameObject : public Handled {
-public:
+  public:
     static constexpr const char* default_tag = "Untagged";
 
     GameObject(Scene& scene, std::string name);
@@ -54,7 +54,7 @@ public:
     }
     Component& add_component(const ClassInfo& info);
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     friend class Scene;

@@ -17,7 +17,7 @@ struct HandleId {
 // Base of everything a Ref can point at: takes a slot of the process-wide handle table while it
 // lives and frees it (bumping the generation) when destroyed, so stale Refs read as gone.
 class Handled {
-public:
+  public:
     Handled();
     ~Handled();
     Handled(const Handled&) = delete;
@@ -28,7 +28,7 @@ public:
     // Whether the slot of `id` still belongs to the thing it was taken for.
     static bool alive(HandleId id);
 
-private:
+  private:
     HandleId m_handle;
 };
 

@@ -18,7 +18,7 @@ struct ContactEvent {
 
 // The physics world as the engine drives it; the physics module implements it.
 class PhysicsSystem {
-public:
+  public:
     virtual ~PhysicsSystem() = default;
     // One fixed step of `dt` seconds; appends the contacts it produced, in a stable order.
     virtual void step(float dt, std::vector<ContactEvent>& events) = 0;

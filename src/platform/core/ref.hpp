@@ -9,7 +9,7 @@ namespace tarmac {
 // points at; using it when it was never set or when its target has been destroyed throws a
 // configuration error, which the dispatcher reports.
 template <class T> class Ref {
-public:
+  public:
     Ref() = default;
     Ref(T* target) : m_target(target) { // NOLINT: a plain pointer converts, as in scene code
         if (target) m_id = target->handle_id();
@@ -34,7 +34,7 @@ public:
 
     bool operator==(const Ref& other) const { return m_id == other.m_id; }
 
-private:
+  private:
     T* m_target = nullptr;
     HandleId m_id;
 };

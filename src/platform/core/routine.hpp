@@ -11,7 +11,7 @@ namespace tarmac {
 // `co_await next_frame()` waits for the next frame whatever the world clock scale, and
 // `co_await wait_world_seconds(s)` waits for s seconds of world time (frozen while the scale is 0).
 class Routine {
-public:
+  public:
     enum class Wait { none, next_frame, world_seconds };
 
     struct promise_type {
@@ -49,12 +49,13 @@ public:
     void resume() {
         m_handle.promise().wait = Wait::none;
         m_handle.resume();
-        if (auto error = std::exchange(m_handle.promise().error, nullptr)) std::rethrow_exception(error);
+        if (auto error = std::exchange(m_handle.promise().error, nullptr))
+            std::rethrow_exception(error);
     }
     Wait wait() const { return m_handle.promise().wait; }
     float wait_seconds() const { return m_handle.promise().seconds; }
 
-private:
+  private:
     void destroy() {
         if (m_handle) m_handle.destroy();
         m_handle = {};
@@ -65,7 +66,9 @@ private:
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = Routine::Wait::next_frame; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = Routine::Wait::next_frame;
+    }
     void await_resume() const noexcept {}
 };
 
@@ -79,7 +82,11 @@ struct WaitWorldSeconds {
     void await_resume() const noexcept {}
 };
 
-inline NextFrame next_frame() { return {}; }
-inline WaitWorldSeconds wait_world_seconds(float seconds) { return {seconds}; }
+inline NextFrame next_frame() {
+    return {};
+}
+inline WaitWorldSeconds wait_world_seconds(float seconds) {
+    return {seconds};
+}
 
 } // namespace tarmac

@@ -48,7 +48,8 @@ void Scene::destroy(GameObject& object) {
     if (object.m_destroyed) return;
     object.m_destroyed = true;
     m_has_destroyed = true;
-    for (GameObject* child : object.m_transform.m_children) destroy(*child);
+    for (GameObject* child : object.m_transform.m_children)
+        destroy(*child);
 }
 
 void Scene::go_live() {

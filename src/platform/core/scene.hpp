@@ -13,7 +13,7 @@ class Engine;
 // The objects of one loaded scene, in scene order (the order of the scene file, depth first;
 // objects made at run time come after). A scene load replaces the whole scene.
 class Scene {
-public:
+  public:
     Scene(Engine& engine, int build_index);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -40,7 +40,7 @@ public:
     // Whether lifecycle callbacks run (false while the scene or a template copy is being built).
     bool live() const { return m_live && m_building == 0; }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class SceneBuilder;

@@ -4,8 +4,8 @@
 #include "platform/core/schema.hpp"
 
 #include <deque>
-#include <span>
 #include <fstream>
+#include <span>
 #include <sstream>
 
 namespace tarmac {
@@ -16,16 +16,20 @@ using nlohmann::json;
 constexpr int max_template_depth = 16;
 
 // A failure at one place of one file.
-[[noreturn]] void fail(const std::string& file, const std::string& path, const std::string& reason) {
+[[noreturn]] void fail(const std::string& file, const std::string& path,
+                       const std::string& reason) {
     throw SceneLoadError(file + ": " + (path.empty() ? "/" : path) + ": " + reason);
 }
 
 std::string escape_pointer(const std::string& key) {
     std::string out;
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
@@ -45,7 +49,7 @@ struct PendingFields {
 };
 
 class Resolver final : public RefResolver {
-public:
+  public:
     Resolver(const Scope& scope, const ComponentRegistry& registry, TemplateLibrary& templates)
         : m_scope(scope), m_registry(registry), m_templates(templates) {}
 
@@ -53,7 +57,8 @@ public:
         if (!ref.is_object() || !ref.contains("ref"))
             throw FieldError("expected a reference {\"ref\": id}");
         for (const auto& [key, value] : ref.items())
-            if (key != "ref" && key != "path") throw FieldError("unknown reference key \"" + key + "\"");
+            if (key != "ref" && key != "path")
+                throw FieldError("unknown reference key \"" + key + "\"");
         const json& id = ref["ref"];
         if (!id.is_number_integer()) throw FieldError("a reference id must be an integer", "/ref");
         auto it = m_scope.ids.find(id.get<std::int64_t>());
@@ -61,7 +66,8 @@ public:
             throw FieldError("no object with id " + std::to_string(id.get<std::int64_t>()), "/ref");
         GameObject* target = it->second;
         if (ref.contains("path")) {
-            if (!ref["path"].is_string()) throw FieldError("a reference path must be a string", "/path");
+            if (!ref["path"].is_string())
+                throw FieldError("a reference path must be a string", "/path");
             target = descend(*target, ref["path"].get<std::string>());
         }
         return *target;
@@ -77,21 +83,23 @@ public:
 
     const ComponentRegistry& registry() const override { return m_registry; }
 
-private:
+  private:
     // "Panel/Label": children by name below the referenced object.
     static GameObject* descend(GameObject& from, const std::string& path) {
         GameObject* at = &from;
         std::size_t start = 0;
         while (start <= path.size()) {
             const std::size_t slash = path.find('/', start);
-            const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            const std::string part =
+                path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
             GameObject* next = nullptr;
             for (GameObject* child : at->transform().children())
                 if (child->name() == part) {
                     next = child;
                     break;
                 }
-            if (!next) throw FieldError("\"" + at->name() + "\" has no child \"" + part + "\"", "/path");
+            if (!next)
+                throw FieldError("\"" + at->name() + "\" has no child \"" + part + "\"", "/path");
             at = next;
             if (slash == std::string::npos) break;
             start = slash + 1;
@@ -105,13 +113,14 @@ private:
 };
 
 glm::vec3 read_vec3(const json& j, const std::string& file, const std::string& path) {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
+        !j[2].is_number())
         fail(file, path, "expected a list of 3 numbers");
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
 class Build {
-public:
+  public:
     Build(Scene& scene, const ComponentRegistry& registry, TemplateLibrary& templates)
         : m_scene(scene), m_registry(registry), m_templates(templates) {}
 
@@ -121,15 +130,17 @@ public:
         return m_scopes.back();
     }
 
-    GameObject& object(const json& j, const std::string& path, Scope& scope, GameObject* parent, int depth) {
+    GameObject& object(const json& j, const std::string& path, Scope& scope, GameObject* parent,
+                       int depth) {
         const std::string& file = scope.file;
         if (!j.is_object()) fail(file, path, "expected an object");
         if (j.contains("template")) return template_instance(j, path, scope, parent, depth);
 
-        static const char* const keys[] = {"id", "name", "tag", "active", "position", "rotation",
-                                           "scale", "components", "children"};
+        static const char* const keys[] = {"id",       "name",  "tag",        "active",  "position",
+                                           "rotation", "scale", "components", "children"};
         check_keys(j, keys, file, path);
-        GameObject& o = m_scene.create_object(string_or(j, "name", "GameObject", file, path), parent);
+        GameObject& o =
+            m_scene.create_object(string_or(j, "name", "GameObject", file, path), parent);
         register_id(j, o, path, scope);
         apply_common(j, o, file, path);
 
@@ -185,12 +196,12 @@ public:
         m_pending.clear();
     }
 
-private:
+  private:
     GameObject& template_instance(const json& j, const std::string& path, Scope& scope,
                                   GameObject* parent, int depth) {
         const std::string& file = scope.file;
-        static const char* const keys[] = {"template", "id", "name", "tag", "active", "position",
-                                           "rotation", "scale"};
+        static const char* const keys[] = {"template", "id",       "name",     "tag",
+                                           "active",   "position", "rotation", "scale"};
         check_keys(j, keys, file, path);
         if (!j["template"].is_string()) fail(file, path + "/template", "expected a template name");
         if (depth >= max_template_depth) fail(file, path + "/template", "templates nest too deep");
@@ -207,11 +218,12 @@ private:
         return root;
     }
 
-    static void check_keys(const json& j, std::span<const char* const> keys, const std::string& file,
-                           const std::string& path) {
+    static void check_keys(const json& j, std::span<const char* const> keys,
+                           const std::string& file, const std::string& path) {
         for (const auto& [key, value] : j.items()) {
             bool known = false;
-            for (const char* k : keys) known = known || key == k;
+            for (const char* k : keys)
+                known = known || key == k;
             if (!known) fail(file, path + "/" + escape_pointer(key), "unknown key \"" + key + "\"");
         }
     }
@@ -235,14 +247,16 @@ private:
         scope.id_paths[value] = path.empty() ? "/" : path;
     }
 
-    static void apply_common(const json& j, GameObject& o, const std::string& file, const std::string& path) {
+    static void apply_common(const json& j, GameObject& o, const std::string& file,
+                             const std::string& path) {
         if (j.contains("tag")) o.set_tag(string_or(j, "tag", "", file, path));
         if (j.contains("active")) {
             if (!j["active"].is_boolean()) fail(file, path + "/active", "expected true or false");
             o.set_active(j["active"].get<bool>());
         }
         Transform& t = o.transform();
-        if (j.contains("position")) t.set_local_position(read_vec3(j["position"], file, path + "/position"));
+        if (j.contains("position"))
+            t.set_local_position(read_vec3(j["position"], file, path + "/position"));
         if (j.contains("rotation"))
             t.set_local_euler_angles(read_vec3(j["rotation"], file, path + "/rotation"));
         if (j.contains("scale")) t.set_local_scale(read_vec3(j["scale"], file, path + "/scale"));
@@ -287,7 +301,8 @@ TemplateRef TemplateLibrary::get(const std::string& name) {
     if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.front() == '.')
         throw SceneLoadError("\"" + name + "\" is not a template name");
     const std::filesystem::path file = m_dir / (name + ".json");
-    if (!std::filesystem::exists(file)) throw SceneLoadError("no template \"" + name + "\" (" + file.string() + ")");
+    if (!std::filesystem::exists(file))
+        throw SceneLoadError("no template \"" + name + "\" (" + file.string() + ")");
     SceneDoc doc = parse_scene_file(file);
     if (!doc.json.is_object()) fail(doc.file, "", "a template is one object");
     auto t = std::make_shared<Template>(Template{name, doc.file, std::move(doc.json)});
@@ -301,7 +316,8 @@ void SceneBuilder::build(const SceneDoc& doc, Scene& scene) {
     const json& root = doc.json;
     if (!root.is_object()) fail(doc.file, "", "a scene file is an object with \"objects\"");
     for (const auto& [key, value] : root.items())
-        if (key != "objects" && key != "name") fail(doc.file, "/" + escape_pointer(key), "unknown key \"" + key + "\"");
+        if (key != "objects" && key != "name")
+            fail(doc.file, "/" + escape_pointer(key), "unknown key \"" + key + "\"");
     if (!root.contains("objects") || !root["objects"].is_array())
         fail(doc.file, "/objects", "expected a list of objects");
     Build build(scene, m_registry, m_templates);
@@ -326,7 +342,8 @@ GameObject& SceneBuilder::instantiate(const Template& t, Scene& scene, glm::vec3
         return root;
     } catch (...) {
         // Nothing of a broken copy may stay in the scene.
-        for (std::size_t i = first; i < scene.size(); ++i) scene.destroy(scene.at(i));
+        for (std::size_t i = first; i < scene.size(); ++i)
+            scene.destroy(scene.at(i));
         throw;
     }
 }

@@ -22,7 +22,7 @@ class Scene;
 // and what is wrong ("data/scenes/0_main_menu.json: /objects/2/components/0/type: unknown
 // component \"Labl\"").
 class SceneLoadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -38,12 +38,12 @@ SceneDoc parse_scene_text(const std::string& text, const std::string& file_name)
 
 // The templates of data/templates/, read once and shared by every scene that uses them.
 class TemplateLibrary {
-public:
+  public:
     explicit TemplateLibrary(std::filesystem::path dir) : m_dir(std::move(dir)) {}
     // The template of that name (data/templates/<name>.json), or a SceneLoadError.
     TemplateRef get(const std::string& name);
 
-private:
+  private:
     std::filesystem::path m_dir;
     std::mutex m_mutex;
     std::unordered_map<std::string, TemplateRef> m_cache;
@@ -52,7 +52,7 @@ private:
 // Builds scene documents and template copies into scenes. A build that fails throws a
 // SceneLoadError and has woken nothing: the caller drops the half-built scene.
 class SceneBuilder {
-public:
+  public:
     SceneBuilder(const ComponentRegistry& registry, TemplateLibrary& templates)
         : m_registry(registry), m_templates(templates) {}
 
@@ -62,7 +62,7 @@ public:
     GameObject& instantiate(const Template& t, Scene& scene, glm::vec3 position, glm::quat rotation,
                             GameObject* parent = nullptr);
 
-private:
+  private:
     const ComponentRegistry& m_registry;
     TemplateLibrary& m_templates;
 };

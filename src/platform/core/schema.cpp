@@ -55,7 +55,8 @@ void read(std::int32_t& out, const nlohmann::json& j, const RefResolver&) {
         const auto wide = j.get<std::int64_t>();
         if (wide >= std::numeric_limits<std::int32_t>::min() &&
             wide <= std::numeric_limits<std::int32_t>::max() &&
-            !(j.is_number_unsigned() && j.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max())) {
+            !(j.is_number_unsigned() &&
+              j.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max())) {
             out = static_cast<std::int32_t>(wide);
             return;
         }
@@ -92,9 +93,15 @@ template <int N> void read_vector(float* out, const nlohmann::json& j) {
 
 } // namespace
 
-void read(glm::vec2& out, const nlohmann::json& j, const RefResolver&) { read_vector<2>(&out.x, j); }
-void read(glm::vec3& out, const nlohmann::json& j, const RefResolver&) { read_vector<3>(&out.x, j); }
-void read(glm::vec4& out, const nlohmann::json& j, const RefResolver&) { read_vector<4>(&out.x, j); }
+void read(glm::vec2& out, const nlohmann::json& j, const RefResolver&) {
+    read_vector<2>(&out.x, j);
+}
+void read(glm::vec3& out, const nlohmann::json& j, const RefResolver&) {
+    read_vector<3>(&out.x, j);
+}
+void read(glm::vec4& out, const nlohmann::json& j, const RefResolver&) {
+    read_vector<4>(&out.x, j);
+}
 
 void read(TemplateRef& out, const nlohmann::json& j, const RefResolver& r) {
     if (j.is_null()) {
@@ -175,11 +182,21 @@ std::string class_name(std::type_index type, const ComponentRegistry& registry) 
     return info ? info->name : type.name();
 }
 
-std::string text(std::int32_t v) { return std::to_string(v); }
-std::string text(float v) { return format_float(v); }
-std::string text(bool v) { return v ? "true" : "false"; }
-std::string text(const std::string& v) { return v; }
-std::string text(glm::vec2 v) { return format_float(v.x) + " " + format_float(v.y); }
+std::string text(std::int32_t v) {
+    return std::to_string(v);
+}
+std::string text(float v) {
+    return format_float(v);
+}
+std::string text(bool v) {
+    return v ? "true" : "false";
+}
+std::string text(const std::string& v) {
+    return v;
+}
+std::string text(glm::vec2 v) {
+    return format_float(v.x) + " " + format_float(v.y);
+}
 std::string text(glm::vec3 v) {
     return format_float(v.x) + " " + format_float(v.y) + " " + format_float(v.z);
 }
@@ -187,7 +204,9 @@ std::string text(glm::vec4 v) {
     return format_float(v.x) + " " + format_float(v.y) + " " + format_float(v.z) + " " +
            format_float(v.w);
 }
-std::string text(const TemplateRef& v) { return v.is_set() ? v.name() : "none"; }
+std::string text(const TemplateRef& v) {
+    return v.is_set() ? v.name() : "none";
+}
 std::string text(const Binding& v) {
     Component* c = v.target.try_get();
     if (!c || !v.op) return "none";

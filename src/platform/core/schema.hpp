@@ -23,18 +23,18 @@ class Engine;
 
 // A field value that cannot be taken: `path` is the JSON pointer below the field, if any.
 class FieldError : public std::runtime_error {
-public:
+  public:
     FieldError(const std::string& reason, std::string path = {})
         : std::runtime_error(reason), m_path(std::move(path)) {}
     const std::string& path() const { return m_path; }
 
-private:
+  private:
     std::string m_path;
 };
 
 // Turns the references of a scene file ({"ref": id}, {"template": name}) into live targets.
 class RefResolver {
-public:
+  public:
     virtual ~RefResolver() = default;
     virtual GameObject& object(const nlohmann::json& ref) const = 0;
     virtual TemplateRef template_named(const std::string& name) const = 0;
@@ -82,9 +82,7 @@ struct ClassInfo {
 std::string format_float(float value);
 
 // How a reference prints in the automation script; a label specialises it to its text.
-template <class C> struct RefText {
-    static std::string text(const C& target);
-};
+template <class C> struct RefText { static std::string text(const C& target); };
 
 namespace codec {
 
@@ -98,7 +96,8 @@ void read(glm::vec4& out, const nlohmann::json& j, const RefResolver&);
 void read(TemplateRef& out, const nlohmann::json& j, const RefResolver& r);
 void read(Binding& out, const nlohmann::json& j, const RefResolver& r);
 void read(Ref<GameObject>& out, const nlohmann::json& j, const RefResolver& r);
-Component* find_component(GameObject& object, std::type_index type, const ComponentRegistry& registry);
+Component* find_component(GameObject& object, std::type_index type,
+                          const ComponentRegistry& registry);
 std::string class_name(std::type_index type, const ComponentRegistry& registry);
 
 template <class C> void read(Ref<C>& out, const nlohmann::json& j, const RefResolver& r) {
@@ -146,7 +145,8 @@ template <class C> std::string text(const Ref<C>& v) {
 
 template <class X> std::string text(const std::vector<X>& v) {
     std::string s = "[";
-    for (std::size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + text(v[i]);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        s += (i ? ", " : "") + text(v[i]);
     return s + "]";
 }
 
@@ -158,26 +158,30 @@ template <class C> std::string RefText<C>::text(const C& target) {
 
 // What one component class exposes, written in its static describe().
 template <class T> class Schema {
-public:
+  public:
     explicit Schema(ClassInfo& info) : m_info(info) {}
 
     template <class V> Schema& field(std::string name, V T::*member) {
         check_new(name, m_info.field(name));
-        m_info.fields.push_back(FieldInfo{
-            std::move(name),
-            [member](Component& c, const nlohmann::json& j, const RefResolver& r) {
-                codec::read(static_cast<T&>(c).*member, j, r);
-            },
-            [member](const Component& c) { return codec::text(static_cast<const T&>(c).*member); }});
+        m_info.fields.push_back(
+            FieldInfo{std::move(name),
+                      [member](Component& c, const nlohmann::json& j, const RefResolver& r) {
+                          codec::read(static_cast<T&>(c).*member, j, r);
+                      },
+                      [member](const Component& c) {
+                          return codec::text(static_cast<const T&>(c).*member);
+                      }});
         return *this;
     }
 
     Schema& op(std::string name, void (T::*fn)()) { return add_op(std::move(name), fn, true); }
     Schema& op(std::string name, void (T::*fn)(int)) { return add_op(std::move(name), fn, true); }
     // An operation that only the component itself calls by name (a delayed call).
-    Schema& private_op(std::string name, void (T::*fn)()) { return add_op(std::move(name), fn, false); }
+    Schema& private_op(std::string name, void (T::*fn)()) {
+        return add_op(std::move(name), fn, false);
+    }
 
-private:
+  private:
     static void check_new(const std::string& name, const void* existing) {
         if (existing) throw std::logic_error("\"" + name + "\" is described twice");
     }
@@ -189,8 +193,9 @@ private:
     }
     Schema& add_op(std::string name, void (T::*fn)(int), bool bindable) {
         check_new(name, m_info.op(name));
-        m_info.ops.push_back(OpInfo{std::move(name), OpInfo::Args::integer, bindable,
-                                    [fn](Component& c, int arg) { (static_cast<T&>(c).*fn)(arg); }});
+        m_info.ops.push_back(
+            OpInfo{std::move(name), OpInfo::Args::integer, bindable,
+                   [fn](Component& c, int arg) { (static_cast<T&>(c).*fn)(arg); }});
         return *this;
     }
 
@@ -201,7 +206,7 @@ private:
 // the register_components functions of each folder; read-only afterwards (the loader's worker
 // thread reads it too).
 class ComponentRegistry {
-public:
+  public:
     template <class T> void add(std::string name) {
         auto info = std::make_unique<ClassInfo>();
         info->name = std::move(name);
@@ -216,7 +221,7 @@ public:
     const ClassInfo* find(std::type_index type) const;
     const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return m_classes; }
 
-private:
+  private:
     void insert(std::unique_ptr<ClassInfo> info);
 
     std::vector<std::unique_ptr<ClassInfo>> m_classes;

@@ -16,7 +16,7 @@ struct Template {
 
 // A reference to a template, as scene fields hold them (a car of the vehicle catalogue).
 class TemplateRef {
-public:
+  public:
     TemplateRef() = default;
     explicit TemplateRef(std::shared_ptr<const Template> t) : m_template(std::move(t)) {}
 
@@ -27,7 +27,7 @@ public:
 
     bool operator==(const TemplateRef&) const = default;
 
-private:
+  private:
     std::shared_ptr<const Template> m_template;
 };
 

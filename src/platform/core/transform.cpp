@@ -62,7 +62,8 @@ void Transform::set_position(glm::vec3 world) {
         m_position = world;
         return;
     }
-    m_position = glm::vec3(glm::inverse(m_parent->transform().local_to_world()) * glm::vec4(world, 1.0f));
+    m_position =
+        glm::vec3(glm::inverse(m_parent->transform().local_to_world()) * glm::vec4(world, 1.0f));
 }
 
 void Transform::set_rotation(const glm::quat& world) {

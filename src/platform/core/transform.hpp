@@ -18,7 +18,7 @@ glm::vec3 euler_from_quat(const glm::quat& q);
 // Position, rotation and scale of an object relative to its parent. World values are derived
 // from the parent chain each time they are read: scenes are small and this keeps one truth.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : m_owner(owner) {}
 
     glm::vec3 local_position() const { return m_position; }
@@ -47,7 +47,9 @@ public:
     // Turns the object so that its +z points at `target`, with world up as up.
     void look_at(glm::vec3 target, glm::vec3 world_up = {0, 1, 0});
     // Turns the object by Euler angles in its own frame.
-    void rotate_local(glm::vec3 degrees) { set_local_rotation(m_rotation * quat_from_euler(degrees)); }
+    void rotate_local(glm::vec3 degrees) {
+        set_local_rotation(m_rotation * quat_from_euler(degrees));
+    }
     // Turns the object about a world axis through a world point.
     void rotate_around(glm::vec3 point, glm::vec3 axis, float degrees);
 
@@ -57,7 +59,7 @@ public:
     // else its local values.
     void set_parent(GameObject* parent, bool keep_world_pose = true);
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
 

@@ -36,7 +36,8 @@ void Input::set_key(std::string_view name, bool down) {
 }
 
 void Input::release_all() {
-    for (Feed& f : m_feeds) f.value = 0.0f;
+    for (Feed& f : m_feeds)
+        f.value = 0.0f;
     m_keys_down.clear();
     m_pointer_held = false;
 }

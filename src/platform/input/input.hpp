@@ -12,7 +12,7 @@ namespace tarmac {
 // SDL (keyboard, touch controls, gamepad), the automation script from its commands. Reads
 // happen every frame and never allocate.
 class Input {
-public:
+  public:
     // A named axis ("Horizontal"): the sum of what its sources feed, clamped to -1..1; 0 while
     // nothing feeds it.
     float axis(std::string_view name) const;
@@ -35,7 +35,7 @@ public:
     // Focus lost or the app went to the background: nothing stays held.
     void release_all();
 
-private:
+  private:
     struct Feed {
         std::string axis;
         std::string source;

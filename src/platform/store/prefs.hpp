@@ -10,7 +10,7 @@ namespace tarmac {
 // never fail (an absent key reads 0 or "") and never allocate or touch the disk; they are
 // called every frame. A write is stored durably before it returns, or throws StoreError.
 class Prefs {
-public:
+  public:
     virtual ~Prefs() = default;
     virtual std::int32_t get_int(std::string_view key) const = 0;
     virtual void set_int(std::string_view key, std::int32_t value) = 0;

@@ -42,9 +42,10 @@ struct SqlitePrefs::Impl {
 
 namespace {
 
-constexpr const char* schema_sql = "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)";
-constexpr const char* upsert_sql =
-    "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+constexpr const char* schema_sql =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)";
+constexpr const char* upsert_sql = "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT "
+                                   "(key) DO UPDATE SET value = excluded.value";
 
 // Errors that mean the file itself is bad, as opposed to busy or locked.
 bool damaged(int rc) {
@@ -95,7 +96,8 @@ int probe(sqlite3* db, std::vector<Row>& rows) {
 }
 
 int open_db(const std::filesystem::path& file, sqlite3** db) {
-    const int rc = sqlite3_open_v2(file.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(file.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) sqlite3_busy_timeout(*db, 2000);
     return rc;
 }
@@ -122,7 +124,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::filesystem::path& file
         ::close(impl.lock_fd);
         impl.lock_fd = -1;
         if (err == EWOULDBLOCK)
-            throw StoreLockedError("another game is already running on the progress store " + file.string());
+            throw StoreLockedError("another game is already running on the progress store " +
+                                   file.string());
         throw StoreError("cannot lock the progress store " + lock_path + ": " + std::strerror(err));
     }
 
@@ -132,7 +135,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::filesystem::path& file
     if (rc != SQLITE_OK && damaged(rc)) {
         impl.close();
         const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                               std::chrono::system_clock::now().time_since_epoch()).count();
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
         const std::string aside = file.string() + ".corrupt-" + std::to_string(stamp);
         std::error_code ec;
         std::filesystem::rename(file, aside, ec);
@@ -142,9 +146,9 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::filesystem::path& file
             if (std::filesystem::exists(file.string() + suffix, ignored))
                 std::filesystem::rename(file.string() + suffix, aside + suffix, ignored);
         }
-        log.error("progress store " + file.string() + " is damaged (" + sqlite3_errstr(rc) + "); kept it as " +
-                  aside + why + " and started a new one with the " + std::to_string(rows.size()) +
-                  " entries that could be read");
+        log.error("progress store " + file.string() + " is damaged (" + sqlite3_errstr(rc) +
+                  "); kept it as " + aside + why + " and started a new one with the " +
+                  std::to_string(rows.size()) + " entries that could be read");
         std::vector<Row> carried = std::move(rows);
         rows.clear();
         rc = open_db(file, &impl.db);
@@ -155,9 +159,13 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::filesystem::path& file
             sqlite3_stmt* put = nullptr;
             if (sqlite3_prepare_v2(impl.db, upsert_sql, -1, &put, nullptr) == SQLITE_OK) {
                 for (const Row& row : carried) {
-                    sqlite3_bind_text(put, 1, row.key.data(), static_cast<int>(row.key.size()), SQLITE_TRANSIENT);
-                    if (row.type == SQLITE_INTEGER) sqlite3_bind_int64(put, 2, row.number);
-                    else sqlite3_bind_text(put, 2, row.text.data(), static_cast<int>(row.text.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_text(put, 1, row.key.data(), static_cast<int>(row.key.size()),
+                                      SQLITE_TRANSIENT);
+                    if (row.type == SQLITE_INTEGER)
+                        sqlite3_bind_int64(put, 2, row.number);
+                    else
+                        sqlite3_bind_text(put, 2, row.text.data(),
+                                          static_cast<int>(row.text.size()), SQLITE_TRANSIENT);
                     sqlite3_step(put);
                     sqlite3_reset(put);
                 }
@@ -171,7 +179,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::filesystem::path& file
         // what could be read and every write reports why it failed.
         impl.unwritable = impl.db ? sqlite3_errmsg(impl.db) : sqlite3_errstr(rc);
         impl.close();
-        log.error("progress store " + file.string() + " cannot be opened for writing: " + impl.unwritable);
+        log.error("progress store " + file.string() +
+                  " cannot be opened for writing: " + impl.unwritable);
     }
 
     for (const Row& row : rows) {
@@ -202,9 +211,11 @@ void SqlitePrefs::report_bad(const std::string& key, const Value& v, const char*
                              : v.kind == Value::Kind::text  ? "a text"
                              : v.shown == "no value"        ? "no value"
                                                             : v.shown;
-    const std::string range = v.kind == Value::Kind::unreadable && !v.shown.empty() && (v.shown[0] == '-' || std::isdigit(static_cast<unsigned char>(v.shown[0])))
-                                  ? ", outside the 32-bit range"
-                                  : "";
+    const std::string range =
+        v.kind == Value::Kind::unreadable && !v.shown.empty() &&
+                (v.shown[0] == '-' || std::isdigit(static_cast<unsigned char>(v.shown[0])))
+            ? ", outside the 32-bit range"
+            : "";
     m_log.error("progress store: \"" + key + "\" holds " + held + range + ", not " + wanted +
                 "; it reads as the default");
 }
@@ -248,8 +259,10 @@ void SqlitePrefs::set_int(std::string_view key, std::int32_t value) {
     Value v;
     v.number = value;
     auto it = m_values.find(key);
-    if (it == m_values.end()) m_values.emplace(std::string(key), std::move(v));
-    else it->second = std::move(v);
+    if (it == m_values.end())
+        m_values.emplace(std::string(key), std::move(v));
+    else
+        it->second = std::move(v);
 }
 
 void SqlitePrefs::set_string(std::string_view key, std::string_view value) {
@@ -260,8 +273,10 @@ void SqlitePrefs::set_string(std::string_view key, std::string_view value) {
     v.kind = Value::Kind::text;
     v.text = std::string(value);
     auto it = m_values.find(key);
-    if (it == m_values.end()) m_values.emplace(std::string(key), std::move(v));
-    else it->second = std::move(v);
+    if (it == m_values.end())
+        m_values.emplace(std::string(key), std::move(v));
+    else
+        it->second = std::move(v);
 }
 
 } // namespace tarmac

@@ -14,7 +14,7 @@ class Log;
 
 // Another game process holds the store file.
 class StoreLockedError : public StoreError {
-public:
+  public:
     using StoreError::StoreError;
 };
 
@@ -22,7 +22,7 @@ public:
 // its own transaction, committed and synced (WAL, synchronous=FULL) before it returns; reads
 // come from an in-memory copy that a write updates only once its commit succeeded.
 class SqlitePrefs final : public Prefs {
-public:
+  public:
     static constexpr const char* default_file_name = "progress.db";
 
     // Opens or creates the store. A file that is not a database, or is corrupt, is renamed
@@ -39,12 +39,14 @@ public:
 
     const std::filesystem::path& file() const { return m_file; }
 
-private:
+  private:
     struct Impl;
     struct Value;
     struct Hash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
     };
 
     SqlitePrefs(std::filesystem::path file, Log& log);

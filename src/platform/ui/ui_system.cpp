@@ -19,7 +19,8 @@ void hit_walk(GameObject& o, glm::vec2 point, glm::vec2 canvas, GameObject*& hit
     if (!o.active_self() || o.destroyed()) return;
     if (const UiRect* r = o.get_component<UiRect>())
         if (takes_presses(o) && r->rect(canvas).contains(point)) hit = &o;
-    for (GameObject* child : o.transform().children()) hit_walk(*child, point, canvas, hit);
+    for (GameObject* child : o.transform().children())
+        hit_walk(*child, point, canvas, hit);
 }
 
 } // namespace
@@ -50,7 +51,8 @@ void UiSystem::pointer_down(int finger, GameObject& target) {
 }
 
 void UiSystem::pointer_up(int finger, GameObject* over) {
-    auto it = std::find_if(m_presses.begin(), m_presses.end(), [&](const Press& p) { return p.finger == finger; });
+    auto it = std::find_if(m_presses.begin(), m_presses.end(),
+                           [&](const Press& p) { return p.finger == finger; });
     if (it == m_presses.end()) return;
     GameObject* target = it->target.try_get();
     m_presses.erase(it);
@@ -71,11 +73,13 @@ void UiSystem::click(GameObject& target) {
 }
 
 void UiSystem::release_all() {
-    while (!m_presses.empty()) pointer_up(m_presses.back().finger, nullptr);
+    while (!m_presses.empty())
+        pointer_up(m_presses.back().finger, nullptr);
 }
 
 bool UiSystem::finger_down(int finger) const {
-    return std::any_of(m_presses.begin(), m_presses.end(), [&](const Press& p) { return p.finger == finger; });
+    return std::any_of(m_presses.begin(), m_presses.end(),
+                       [&](const Press& p) { return p.finger == finger; });
 }
 
 } // namespace tarmac

@@ -15,7 +15,7 @@ class Engine;
 // belongs to the object it went down on, and its release goes back to that object (a click
 // when it comes up over the same object).
 class UiSystem {
-public:
+  public:
     explicit UiSystem(Engine& engine) : m_engine(engine) {}
 
     // The topmost active UI element under a point of a screen of `screen` pixels that takes
@@ -33,7 +33,7 @@ public:
     void release_all();
     bool finger_down(int finger) const;
 
-private:
+  private:
     struct Press {
         int finger;
         Ref<GameObject> target;

@@ -31,7 +31,9 @@ float canvas_scale(glm::vec2 screen) {
     return std::min(screen.x / reference_canvas.x, screen.y / reference_canvas.y);
 }
 
-glm::vec2 canvas_size(glm::vec2 screen) { return screen / canvas_scale(screen); }
+glm::vec2 canvas_size(glm::vec2 screen) {
+    return screen / canvas_scale(screen);
+}
 
 void Label::describe(Schema<Label>& s) {
     s.field("text", &Label::text)
@@ -58,17 +60,26 @@ void Button::click() {
             e.report(*this, "onClick", "the bound object was destroyed");
         }
     }
-    for (const auto& listener : m_listeners) e.dispatch(*this, "onClick", listener);
+    for (const auto& listener : m_listeners)
+        e.dispatch(*this, "onClick", listener);
 }
 
-void Button::on_pointer_down(int) { ++m_pressed; }
-void Button::on_pointer_up(int) { m_pressed = std::max(0, m_pressed - 1); }
+void Button::on_pointer_down(int) {
+    ++m_pressed;
+}
+void Button::on_pointer_up(int) {
+    m_pressed = std::max(0, m_pressed - 1);
+}
 
 void Slider::describe(Schema<Slider>& s) {
-    s.field("value", &Slider::value).field("fillColor", &Slider::fillColor).field("backColor", &Slider::backColor);
+    s.field("value", &Slider::value)
+        .field("fillColor", &Slider::fillColor)
+        .field("backColor", &Slider::backColor);
 }
 
-void Slider::set_value(float v) { value = std::clamp(v, 0.0f, 1.0f); }
+void Slider::set_value(float v) {
+    value = std::clamp(v, 0.0f, 1.0f);
+}
 
 void register_ui_components(ComponentRegistry& registry) {
     registry.add<UiRect>("UiRect");

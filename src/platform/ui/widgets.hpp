@@ -18,14 +18,16 @@ struct Rect {
     glm::vec2 min{0.0f};
     glm::vec2 size{0.0f};
     glm::vec2 max() const { return min + size; }
-    bool contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x < min.x + size.x && p.y < min.y + size.y; }
+    bool contains(glm::vec2 p) const {
+        return p.x >= min.x && p.y >= min.y && p.x < min.x + size.x && p.y < min.y + size.y;
+    }
 };
 
 // The place of a UI element, in reference pixels with the origin at the top left and y down.
 // Its anchor box is a part of the parent's rect (the canvas for a root); the rect is that box
 // grown by `size`, placed so that its pivot sits `position` away from the box's pivot point.
 class UiRect : public Component {
-public:
+  public:
     static void describe(Schema<UiRect>& s);
 
     glm::vec2 anchorMin{0.5f, 0.5f}; // 0..1 of the parent rect; (0,0) top left
@@ -44,13 +46,13 @@ float canvas_scale(glm::vec2 screen);
 glm::vec2 canvas_size(glm::vec2 screen);
 
 class Label : public Component {
-public:
+  public:
     static void describe(Schema<Label>& s);
 
     std::string text;
-    float fontSize = 32.0f;            // reference pixels
-    glm::vec4 color{1.0f};             // RGBA 0..1
-    std::string align = "center";      // "left", "center" or "right"
+    float fontSize = 32.0f;       // reference pixels
+    glm::vec4 color{1.0f};        // RGBA 0..1
+    std::string align = "center"; // "left", "center" or "right"
 };
 
 template <> struct RefText<Label> {
@@ -58,23 +60,25 @@ template <> struct RefText<Label> {
 };
 
 class Image : public Component {
-public:
+  public:
     static void describe(Schema<Image>& s);
 
-    glm::vec4 color{1.0f};   // RGBA 0..1
+    glm::vec4 color{1.0f};     // RGBA 0..1
     bool raycastTarget = true; // whether it takes pointer presses (and hides what is under it)
 };
 
 // A pressable element. Its click listeners (the scene's onClick bindings, then listeners
 // added in code) run on a whole click: down and up with the same finger on this object.
 class Button : public Component {
-public:
+  public:
     static void describe(Schema<Button>& s);
 
     bool interactable = true;
     std::vector<Binding> onClick;
 
-    void add_listener(std::function<void()> listener) { m_listeners.push_back(std::move(listener)); }
+    void add_listener(std::function<void()> listener) {
+        m_listeners.push_back(std::move(listener));
+    }
     // Runs the listeners when interactable.
     void click();
     bool pressed() const { return m_pressed > 0; }
@@ -82,16 +86,16 @@ public:
     void on_pointer_down(int finger) override;
     void on_pointer_up(int finger) override;
 
-private:
+  private:
     std::vector<std::function<void()>> m_listeners;
     int m_pressed = 0; // fingers holding the button
 };
 
 class Slider : public Component {
-public:
+  public:
     static void describe(Schema<Slider>& s);
 
-    float value = 0.0f;           // 0..1
+    float value = 0.0f; // 0..1
     glm::vec4 fillColor{0.2f, 0.7f, 1.0f, 1.0f};
     glm::vec4 backColor{0.15f, 0.15f, 0.15f, 1.0f};
 

@@ -10,7 +10,7 @@ using ::testing::ElementsAre;
 namespace {
 
 class Lifecycle : public EngineFixture {
-protected:
+  protected:
     Lifecycle() {
         registry.add<Probe>("Probe");
         make_engine();
@@ -29,8 +29,8 @@ TEST_F(Lifecycle, AllAwakesOfANewSceneRunBeforeAnyStartAndStartsBeforeTicks) {
     EXPECT_THAT(journal(), ElementsAre("A awake", "A enable", "B awake", "B enable"));
     journal().clear();
     frames(1, 0.02);
-    EXPECT_THAT(journal(), ElementsAre("A start", "B start", "A physics", "B physics", "A frame", "B frame",
-                                       "A late", "B late"));
+    EXPECT_THAT(journal(), ElementsAre("A start", "B start", "A physics", "B physics", "A frame",
+                                       "B frame", "A late", "B late"));
 }
 
 TEST_F(Lifecycle, AnObjectActivatedLaterWakesThenStartsBeforeItsFirstTick) {
@@ -62,7 +62,8 @@ TEST_F(Lifecycle, OneFrameRunsInTheDocumentedOrder) {
     engine_->set_render_hook([] { journal().push_back("render"); });
     journal().clear();
     frames(1, 0.02);
-    EXPECT_THAT(journal(), ElementsAre("input", "A physics", "A frame", "A tick", "A routine", "A late", "render"));
+    EXPECT_THAT(journal(), ElementsAre("input", "A physics", "A frame", "A tick", "A routine",
+                                       "A late", "render"));
 }
 
 TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndEmptiesRefs) {
@@ -122,7 +123,9 @@ TEST_F(Lifecycle, InstantiatedTemplateIsNamedCloneAndWakesAtOnce) {
     write("templates/car.json", R"({"name": "Car", "tag": "Player", "rotation": [0, 45, 0],
         "components": [{"type": "Probe", "count": 3}],
         "children": [{"name": "Nose", "position": [0, 0, 2], "tag": "CarPos"}]})");
-    Scene& scene = open(0, R"({"objects": [{"name": "Setup", "components": [{"type": "Probe", "prefab": {"template": "car"}}]}]})");
+    Scene& scene = open(
+        0,
+        R"({"objects": [{"name": "Setup", "components": [{"type": "Probe", "prefab": {"template": "car"}}]}]})");
     Probe& setup = *scene.find("Setup")->get_component<Probe>();
     journal().clear();
     GameObject& car = engine_->instantiate(setup.prefab, {1, 2, 3}, glm::quat(1, 0, 0, 0));
@@ -151,8 +154,8 @@ TEST_F(Lifecycle, SceneLoadTakesEffectAfterTheFrameAndKeepsTheClockScale) {
     frames(1);
     EXPECT_EQ(engine_->scene().build_index(), 1);
     EXPECT_EQ(engine_->time_scale(), 0.0f);
-    EXPECT_THAT(journal(), ElementsAre("A frame", "B frame", "A late", "B late", "A disable", "B disable",
-                                       "Next awake", "Next enable"));
+    EXPECT_THAT(journal(), ElementsAre("A frame", "B frame", "A late", "B late", "A disable",
+                                       "B disable", "Next awake", "Next enable"));
     EXPECT_THROW(engine_->load_scene(3), ConfigError);
 }
 

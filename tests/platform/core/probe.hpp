@@ -16,7 +16,7 @@ inline std::vector<std::string>& journal() {
 
 // A component that writes every lifecycle moment to the journal and has one field of each kind.
 class Probe : public Component {
-public:
+  public:
     static void describe(Schema<Probe>& s) {
         s.field("count", &Probe::count)
             .field("speed", &Probe::speed)
@@ -73,7 +73,8 @@ public:
 inline std::vector<std::string> entries_with(const std::string& hook) {
     std::vector<std::string> out;
     for (const auto& e : journal())
-        if (e.size() >= hook.size() && e.compare(e.size() - hook.size(), hook.size(), hook) == 0) out.push_back(e);
+        if (e.size() >= hook.size() && e.compare(e.size() - hook.size(), hook.size(), hook) == 0)
+            out.push_back(e);
     return out;
 }
 

@@ -12,12 +12,13 @@ using ::testing::HasSubstr;
 namespace {
 
 class Loader : public EngineFixture {
-protected:
+  protected:
     Loader() {
         registry.add<Probe>("Probe");
         make_engine();
         write("templates/car.json", R"({"name": "Car", "components": [{"type": "Probe"}]})");
-        write("templates/broken.json", R"({"name": "Car", "components": [{"type": "Probe", "count": "many"}]})");
+        write("templates/broken.json",
+              R"({"name": "Car", "components": [{"type": "Probe", "count": "many"}]})");
     }
 
     // The single error line of a scene that fails to load, or "" when it loads.
@@ -37,13 +38,15 @@ TEST_F(Loader, EveryMalformedSceneNamesTheFileThePathAndTheReason) {
         std::string path;
         std::string reason;
     };
-    const std::string probe_at = R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", )";
+    const std::string probe_at =
+        R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", )";
     const std::vector<Case> cases = {
         {"not JSON at all", "this is { not json", "/", "not valid JSON"},
         {"not an object", "[1, 2]", "/", "an object with \"objects\""},
         {"no objects", "{}", "/objects", "expected a list of objects"},
         {"unknown top key", R"({"objects": [], "extra": 1})", "/extra", "unknown key \"extra\""},
-        {"unknown object key", R"({"objects": [{"nmae": "A"}]})", "/objects/0/nmae", "unknown key \"nmae\""},
+        {"unknown object key", R"({"objects": [{"nmae": "A"}]})", "/objects/0/nmae",
+         "unknown key \"nmae\""},
         {"unknown component", R"({"objects": [{"components": [{"type": "Probee"}]}]})",
          "/objects/0/components/0/type", "unknown component \"Probee\""},
         {"component without type", R"({"objects": [{"components": [{"count": 1}]}]})",
@@ -67,30 +70,40 @@ TEST_F(Loader, EveryMalformedSceneNamesTheFileThePathAndTheReason) {
         {"reference to an object without that component",
          R"({"objects": [{"id": 1, "components": [{"type": "Probe", "peer": {"ref": 2}}]}, {"id": 2, "name": "Bare"}]})",
          "/objects/0/components/0/peer", "object \"Bare\" has no Probe component"},
-        {"reference path to a missing child", probe_at + R"("target": {"ref": 1, "path": "Wheel"}}]}]})",
+        {"reference path to a missing child",
+         probe_at + R"("target": {"ref": 1, "path": "Wheel"}}]}]})",
          "/objects/0/components/0/target/path", "\"A\" has no child \"Wheel\""},
         {"duplicate id", R"({"objects": [{"id": 1}, {"id": 1}]})", "/objects/1/id",
          "duplicate id 1 (also at /objects/0)"},
-        {"id not an integer", R"({"objects": [{"id": "one"}]})", "/objects/0/id", "an id must be an integer"},
-        {"binding to an unknown operation", probe_at + R"("binding": {"target": 1, "operation": "Probe.pokee"}}]}]})",
+        {"id not an integer", R"({"objects": [{"id": "one"}]})", "/objects/0/id",
+         "an id must be an integer"},
+        {"binding to an unknown operation",
+         probe_at + R"("binding": {"target": 1, "operation": "Probe.pokee"}}]}]})",
          "/objects/0/components/0/binding/operation", "Probe has no operation \"pokee\""},
-        {"binding to a private operation", probe_at + R"("binding": {"target": 1, "operation": "Probe.tick"}}]}]})",
+        {"binding to a private operation",
+         probe_at + R"("binding": {"target": 1, "operation": "Probe.tick"}}]}]})",
          "/objects/0/components/0/binding/operation", "Probe has no operation \"tick\""},
-        {"binding without the class", probe_at + R"("binding": {"target": 1, "operation": "poke"}}]}]})",
+        {"binding without the class",
+         probe_at + R"("binding": {"target": 1, "operation": "poke"}}]}]})",
          "/objects/0/components/0/binding/operation", "\"Class.operation\""},
-        {"binding to a dangling target", probe_at + R"("binding": {"target": 4, "operation": "Probe.poke"}}]}]})",
+        {"binding to a dangling target",
+         probe_at + R"("binding": {"target": 4, "operation": "Probe.poke"}}]}]})",
          "/objects/0/components/0/binding/target", "no object with id 4"},
-        {"binding with a missing argument", probe_at + R"("binding": {"target": 1, "operation": "Probe.add"}}]}]})",
+        {"binding with a missing argument",
+         probe_at + R"("binding": {"target": 1, "operation": "Probe.add"}}]}]})",
          "/objects/0/components/0/binding/args", "takes 1 argument(s)"},
         {"binding with a text argument",
          probe_at + R"("binding": {"target": 1, "operation": "Probe.add", "args": ["x"]}}]}]})",
          "/objects/0/components/0/binding/args/0", "expected an integer"},
-        {"missing template", R"({"objects": [{"template": "van"}]})", "/objects/0/template", "no template \"van\""},
+        {"missing template", R"({"objects": [{"template": "van"}]})", "/objects/0/template",
+         "no template \"van\""},
         {"template name leaving the folder", R"({"objects": [{"template": "../scenes/0"}]})",
          "/objects/0/template", "is not a template name"},
-        {"broken template", R"({"objects": [{"template": "broken"}]})", "/components/0/count", "expected an integer"},
-        {"template field naming a missing template", probe_at + R"("prefab": {"template": "van"}}]}]})",
-         "/objects/0/components/0/prefab", "no template \"van\""},
+        {"broken template", R"({"objects": [{"template": "broken"}]})", "/components/0/count",
+         "expected an integer"},
+        {"template field naming a missing template",
+         probe_at + R"("prefab": {"template": "van"}}]}]})", "/objects/0/components/0/prefab",
+         "no template \"van\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +123,8 @@ TEST_F(Loader, FieldsReferencesAndBindingsArriveAsWritten) {
                          "targets": [{"ref": 2}, null], "prefab": {"template": "car"},
                          "binding": {"target": 2, "operation": "Probe.add", "args": [4]}}]},
         {"id": 2, "name": "B", "active": false, "components": [{"type": "Probe"}],
-         "children": [{"name": "Child"}]}]})"), "");
+         "children": [{"name": "Child"}]}]})"),
+              "");
     Scene& scene = engine_->scene();
     GameObject& a = *scene.find("A");
     const Probe& p = *a.get_component<Probe>();
@@ -137,7 +151,9 @@ TEST_F(Loader, FieldsReferencesAndBindingsArriveAsWritten) {
 TEST_F(Loader, ABrokenTemplateCopyLeavesNothingBehind) {
     write("templates/broken_car.json", R"({"name": "Car", "children": [{"name": "Wheel"}],
         "components": [{"type": "Probe", "target": {"ref": 7}}]})");
-    Scene& scene = open(0, R"({"objects": [{"name": "A", "components": [{"type": "Probe", "prefab": {"template": "broken_car"}}]}]})");
+    Scene& scene = open(
+        0,
+        R"({"objects": [{"name": "A", "components": [{"type": "Probe", "prefab": {"template": "broken_car"}}]}]})");
     const TemplateRef t = scene.find("A")->get_component<Probe>()->prefab;
     EXPECT_THROW(engine_->instantiate(t, {0, 0, 0}, glm::quat(1, 0, 0, 0)), ConfigError);
     frames(1);

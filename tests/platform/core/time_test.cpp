@@ -9,11 +9,12 @@ using namespace tarmac::testing;
 namespace {
 
 class Clock : public EngineFixture {
-protected:
+  protected:
     Clock() {
         registry.add<Probe>("Probe");
         make_engine();
-        Scene& scene = open(0, R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+        Scene& scene =
+            open(0, R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
         probe = scene.find("A")->get_component<Probe>();
         frames(1);
         journal().clear();
@@ -133,7 +134,8 @@ TEST_F(Clock, ABackgroundLoadReportsProgressAndCompletesWhileFrozen) {
     engine_->set_time_scale(0.0f);
     auto load = engine_->load_scene_async(1);
     EXPECT_FALSE(load->done());
-    for (int i = 0; i < 2000 && !load->done(); ++i) frames(1);
+    for (int i = 0; i < 2000 && !load->done(); ++i)
+        frames(1);
     EXPECT_TRUE(load->done());
     EXPECT_EQ(load->progress(), 1.0f);
     EXPECT_EQ(engine_->scene().build_index(), 1);

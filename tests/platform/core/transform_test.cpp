@@ -22,11 +22,11 @@ TEST(Euler, TheGamesConventionHolds) {
     };
     const std::vector<Case> cases = {
         {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},      // positive yaw turns +z towards +x
+        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}}, // positive yaw turns +z towards +x
         {{0, 180, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},     // pitch 90 looks straight down
-        {{90, 90, 0}, {0, -1, 0}, {1, 0, 0}},    // ... turned with the heading
-        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},     // roll about the forward axis
+        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},  // pitch 90 looks straight down
+        {{90, 90, 0}, {0, -1, 0}, {1, 0, 0}}, // ... turned with the heading
+        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},  // roll about the forward axis
         {{30, 45, 0}, {0.612372f, -0.5f, 0.612372f}, {0.353553f, 0.866025f, 0.353553f}},
     };
     for (const Case& c : cases) {
@@ -39,11 +39,8 @@ TEST(Euler, TheGamesConventionHolds) {
 
 TEST(Euler, AnglesReadBackInZeroTo360) {
     const std::vector<std::pair<glm::vec3, glm::vec3>> cases = {
-        {{0, -90, 0}, {0, 270, 0}},
-        {{10, 20, 30}, {10, 20, 30}},
-        {{-10, 370, -30}, {350, 10, 330}},
-        {{0, 0, 0}, {0, 0, 0}},
-        {{90, 30, 0}, {90, 30, 0}}, // straight down keeps the heading
+        {{0, -90, 0}, {0, 270, 0}}, {{10, 20, 30}, {10, 20, 30}}, {{-10, 370, -30}, {350, 10, 330}},
+        {{0, 0, 0}, {0, 0, 0}},     {{90, 30, 0}, {90, 30, 0}}, // straight down keeps the heading
     };
     for (const auto& [in, out] : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::vector<float>{in.x, in.y, in.z}));
@@ -52,7 +49,7 @@ TEST(Euler, AnglesReadBackInZeroTo360) {
 }
 
 class Hierarchy : public tarmac::testing::EngineFixture {
-protected:
+  protected:
     Hierarchy() { make_engine(); }
 };
 

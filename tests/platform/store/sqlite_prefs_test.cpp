@@ -21,9 +21,10 @@ namespace fs = std::filesystem;
 namespace {
 
 class Store : public ::testing::Test {
-protected:
+  protected:
     Store() {
-        dir = fs::temp_directory_path() / ("tarmac-store-" + std::to_string(std::random_device{}()));
+        dir =
+            fs::temp_directory_path() / ("tarmac-store-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir);
         file = dir / "progress.db";
         log.set_sink([this](Log::Level level, std::string_view text) {
@@ -38,16 +39,20 @@ protected:
     void raw(const std::string& sql) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)",
-                               nullptr, nullptr, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        ASSERT_EQ(sqlite3_exec(
+                      db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)",
+                      nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
         sqlite3_close(db);
     }
 
     std::vector<fs::path> set_aside() const {
         std::vector<fs::path> out;
         for (const auto& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(e.path());
+            if (e.path().filename().string().find(".corrupt-") != std::string::npos)
+                out.push_back(e.path());
         return out;
     }
 
@@ -65,7 +70,7 @@ TEST_F(Store, AFreshStoreReadsDefaultsAndKeepsWritesAcrossAReopen) {
         prefs->set_int("currency", 150);
         prefs->set_int("currency", 190); // overwrite
         prefs->set_string("Red Fox", "Red Fox");
-        prefs->set_string("", "");       // the empty text is a key like any other
+        prefs->set_string("", ""); // the empty text is a key like any other
         prefs->set_int("Level5", -7);
     }
     auto prefs = open();
@@ -93,7 +98,8 @@ TEST_F(Store, ValuesTheGameCannotReadAsAskedReadAsTheDefaultWithOneErrorPerKey) 
     EXPECT_EQ(prefs->get_int("edge"), 2147483647);
     // big, small, word (as an integer), real, blob, nothing, edge (as a text): once each.
     ASSERT_EQ(errors.size(), 7u) << ::testing::PrintToString(errors);
-    EXPECT_THAT(errors[0], ::testing::HasSubstr("\"big\" holds 2147483648, outside the 32-bit range"));
+    EXPECT_THAT(errors[0],
+                ::testing::HasSubstr("\"big\" holds 2147483648, outside the 32-bit range"));
     // A write replaces the bad value.
     prefs->set_int("big", 5);
     EXPECT_EQ(prefs->get_int("big"), 5);
@@ -133,12 +139,14 @@ TEST_F(Store, ACorruptPageIsSetAsideKeepingTheRowsThatStillRead) {
         auto prefs = open();
         prefs->set_int("currency", 42);
         // Enough rows to need more pages than the first.
-        for (int i = 0; i < 400; ++i) prefs->set_string("car" + std::to_string(i), std::string(40, 'x'));
+        for (int i = 0; i < 400; ++i)
+            prefs->set_string("car" + std::to_string(i), std::string(40, 'x'));
     }
     {
         sqlite3* db = nullptr;
         sqlite3_open(file.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr,
+                     nullptr, nullptr);
         sqlite3_close(db);
     }
     // Scribble over the last page.
@@ -153,7 +161,7 @@ TEST_F(Store, ACorruptPageIsSetAsideKeepingTheRowsThatStillRead) {
     EXPECT_THAT(errors[0], ::testing::HasSubstr("damaged"));
     EXPECT_EQ(set_aside().size(), 1u);
     EXPECT_EQ(prefs->get_int("currency"), 42); // on the first page, which still reads
-    prefs->set_int("Level", 1); // the new file takes writes
+    prefs->set_int("Level", 1);                // the new file takes writes
     EXPECT_EQ(prefs->get_int("Level"), 1);
 }
 
@@ -183,7 +191,8 @@ TEST_F(Store, AWriteThatCannotBeStoredThrowsAndKeepsTheOldValue) {
         Log quiet;
         quiet.set_sink([](Log::Level, std::string_view) {});
         auto p = SqlitePrefs::open(file, quiet);
-        const rlimit limit{static_cast<rlim_t>(fs::file_size(file)), static_cast<rlim_t>(fs::file_size(file))};
+        const rlimit limit{static_cast<rlim_t>(fs::file_size(file)),
+                           static_cast<rlim_t>(fs::file_size(file))};
         setrlimit(RLIMIT_FSIZE, &limit);
         const std::string big(200000, 'y');
         try {
@@ -224,7 +233,8 @@ TEST_F(Store, AKilledGameLosesNoAcknowledgedWrite) {
         kill(child, SIGKILL);
         int acknowledged = expected_floor;
         int v = 0;
-        while (read(pipe_fds[0], &v, sizeof v) == sizeof v) acknowledged = v;
+        while (read(pipe_fds[0], &v, sizeof v) == sizeof v)
+            acknowledged = v;
         close(pipe_fds[0]);
         waitpid(child, nullptr, 0);
 

@@ -12,16 +12,20 @@ namespace {
 
 // Writes what the pointer does to it.
 class Pad : public Component {
-public:
+  public:
     static void describe(Schema<Pad>& s) { s.op("hit", &Pad::hit); }
-    void on_pointer_down(int finger) override { events.push_back(game_object().name() + " down " + std::to_string(finger)); }
-    void on_pointer_up(int finger) override { events.push_back(game_object().name() + " up " + std::to_string(finger)); }
+    void on_pointer_down(int finger) override {
+        events.push_back(game_object().name() + " down " + std::to_string(finger));
+    }
+    void on_pointer_up(int finger) override {
+        events.push_back(game_object().name() + " up " + std::to_string(finger));
+    }
     void hit() { events.push_back(game_object().name() + " click"); }
     static inline std::vector<std::string> events;
 };
 
 class Ui : public tarmac::testing::EngineFixture {
-protected:
+  protected:
     Ui() {
         register_ui_components(registry);
         registry.add<Pad>("Pad");
@@ -81,10 +85,10 @@ TEST_F(Ui, RectsFollowAnchorsPivotAndParent) {
 
 TEST_F(Ui, HitTestingFindsTheTopmostElementThatTakesPresses) {
     const glm::vec2 screen{1280, 720};
-    EXPECT_EQ(ui->hit_test({640, 360}, screen), &object("Ok"));     // the child over its panel
+    EXPECT_EQ(ui->hit_test({640, 360}, screen), &object("Ok")); // the child over its panel
     EXPECT_EQ(ui->hit_test({400, 300}, screen), &object("Panel"));
     EXPECT_EQ(ui->hit_test({80, 640}, screen), &object("Left"));
-    EXPECT_EQ(ui->hit_test({640, 30}, screen), nullptr);             // glass lets presses through
+    EXPECT_EQ(ui->hit_test({640, 30}, screen), nullptr); // glass lets presses through
     // The same element on a screen of twice the size.
     EXPECT_EQ(ui->hit_test({160, 1280}, screen * 2.0f), &object("Left"));
     object("Panel").set_active(false);
@@ -98,7 +102,8 @@ TEST_F(Ui, EachFingerKeepsItsOwnPress) {
     // Finger 1 slides off the steering button: its release still goes there, without a click.
     ui->pointer_up(1, nullptr);
     ui->pointer_up(0, &object("Forward"));
-    EXPECT_THAT(Pad::events, ElementsAre("Forward down 0", "Left down 1", "Left up 1", "Forward up 0", "Forward click"));
+    EXPECT_THAT(Pad::events, ElementsAre("Forward down 0", "Left down 1", "Left up 1",
+                                         "Forward up 0", "Forward click"));
     EXPECT_FALSE(object("Forward").get_component<Button>()->pressed());
 }
 
@@ -111,7 +116,8 @@ TEST_F(Ui, ClicksNeedAnInteractableButtonAndLosingFocusReleasesEverything) {
     ui->pointer_down(4, object("Forward"));
     ui->release_all();
     EXPECT_FALSE(ui->finger_down(3));
-    EXPECT_THAT(Pad::events, ElementsAre("Left down 3", "Forward down 4", "Forward up 4", "Left up 3"));
+    EXPECT_THAT(Pad::events,
+                ElementsAre("Left down 3", "Forward down 4", "Forward up 4", "Left up 3"));
     // An inactive object takes no press, as a finger could not reach it.
     Pad::events.clear();
     object("Panel").set_active(false);
