@@ -214,6 +214,8 @@ const std::unordered_map<std::string, Command>& commands() {
              if (!op || !op->bindable)
                  throw ScriptError(component->class_info().name + " has no operation \"" + name +
                                    "\"");
+             if (op->args == OpInfo::Args::event)
+                 throw ScriptError(w[1] + " is fired by a service event; use that service's command");
              const bool takes_int = op->args == OpInfo::Args::integer;
              if (takes_int != (w.size() == 3))
                  throw ScriptError(w[1] +

@@ -348,7 +348,19 @@ void Engine::report(const Component& component, std::string_view step, std::stri
 }
 
 void Engine::call(Component& target, const OpInfo& op, int arg) {
+    if (op.args == OpInfo::Args::event) {
+        raise(target, op, ServiceEvent{});
+        return;
+    }
     dispatch(target, op.name, [&] { op.call(target, arg); });
+}
+
+void Engine::raise(Component& target, const OpInfo& op, const ServiceEvent& event) {
+    if (op.args != OpInfo::Args::event) {
+        call(target, op, 0);
+        return;
+    }
+    dispatch(target, op.name, [&] { op.call_event(target, event); });
 }
 
 } // namespace tarmac

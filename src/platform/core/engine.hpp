@@ -135,8 +135,10 @@ class Engine {
         return false;
     }
     void report(const Component& component, std::string_view step, std::string_view what);
-    // A button or event binding, through the dispatcher.
+    // A button binding, through the dispatcher (an event operation gets an empty event).
     void call(Component& target, const struct OpInfo& op, int arg);
+    // A service event for the operation bound to it, through the dispatcher.
+    void raise(Component& target, const struct OpInfo& op, const struct ServiceEvent& event);
 
   private:
     struct Delayed {

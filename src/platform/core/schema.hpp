@@ -43,13 +43,22 @@ class RefResolver {
 
 struct ClassInfo;
 
-// A public operation with no argument or one integer argument, as bound to a UI button.
+// What a service event hands to the operation bound to it: a failed purchase passes its
+// product's identifier and the reason it failed.
+struct ServiceEvent {
+    std::string product;
+    int reason = 0;
+};
+
+// A public operation, as bound to a UI button or a service event: no argument, one integer
+// (fixed in the binding), or the arguments of the event that fires it.
 struct OpInfo {
-    enum class Args { none, integer };
+    enum class Args { none, integer, event };
     std::string name;
     Args args = Args::none;
     bool bindable = true; // false for operations only the component itself schedules by name
-    std::function<void(Component&, int)> call;
+    std::function<void(Component&, int)> call;                        // none and integer
+    std::function<void(Component&, const ServiceEvent&)> call_event; // event
 };
 
 // A button or event binding of a scene: an operation of a component, with its argument.
@@ -176,6 +185,13 @@ template <class T> class Schema {
 
     Schema& op(std::string name, void (T::*fn)()) { return add_op(std::move(name), fn, true); }
     Schema& op(std::string name, void (T::*fn)(int)) { return add_op(std::move(name), fn, true); }
+    Schema& op(std::string name, void (T::*fn)(const ServiceEvent&)) {
+        check_new(name, m_info.op(name));
+        OpInfo info{std::move(name), OpInfo::Args::event, true, {}, {}};
+        info.call_event = [fn](Component& c, const ServiceEvent& e) { (static_cast<T&>(c).*fn)(e); };
+        m_info.ops.push_back(std::move(info));
+        return *this;
+    }
     // An operation that only the component itself calls by name (a delayed call).
     Schema& private_op(std::string name, void (T::*fn)()) {
         return add_op(std::move(name), fn, false);
@@ -188,14 +204,14 @@ template <class T> class Schema {
     Schema& add_op(std::string name, void (T::*fn)(), bool bindable) {
         check_new(name, m_info.op(name));
         m_info.ops.push_back(OpInfo{std::move(name), OpInfo::Args::none, bindable,
-                                    [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }});
+                                    [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }, {}});
         return *this;
     }
     Schema& add_op(std::string name, void (T::*fn)(int), bool bindable) {
         check_new(name, m_info.op(name));
         m_info.ops.push_back(
             OpInfo{std::move(name), OpInfo::Args::integer, bindable,
-                   [fn](Component& c, int arg) { (static_cast<T&>(c).*fn)(arg); }});
+                   [fn](Component& c, int arg) { (static_cast<T&>(c).*fn)(arg); }, {}});
         return *this;
     }
 

@@ -31,6 +31,7 @@ class Probe : public Component {
             .op("poke", &Probe::poke)
             .op("add", &Probe::add)
             .op("touch_target", &Probe::touch_target)
+            .op("failed", &Probe::failed)
             .private_op("tick", &Probe::tick);
     }
 
@@ -59,6 +60,7 @@ class Probe : public Component {
     void poke() { note("poke"); }
     void add(int n) { count += n; }
     void tick() { note("tick"); }
+    void failed(const ServiceEvent& e) { note("failed " + e.product + " " + std::to_string(e.reason)); }
     // Two steps with a reference in between: the first stays done when the second fails.
     void touch_target() {
         ++count;

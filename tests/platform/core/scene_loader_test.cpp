@@ -95,6 +95,9 @@ TEST_F(Loader, EveryMalformedSceneNamesTheFileThePathAndTheReason) {
         {"binding with a text argument",
          probe_at + R"("binding": {"target": 1, "operation": "Probe.add", "args": ["x"]}}]}]})",
          "/objects/0/components/0/binding/args/0", "expected an integer"},
+        {"binding with an argument for an event operation",
+         probe_at + R"("binding": {"target": 1, "operation": "Probe.failed", "args": [1]}}]}]})",
+         "/objects/0/components/0/binding/args", "takes 0 argument(s)"},
         {"missing template", R"({"objects": [{"template": "van"}]})", "/objects/0/template",
          "no template \"van\""},
         {"template name leaving the folder", R"({"objects": [{"template": "../scenes/0"}]})",
@@ -143,6 +146,10 @@ TEST_F(Loader, FieldsReferencesAndBindingsArriveAsWritten) {
     Probe& b = *scene.find_any("B")->get_component<Probe>();
     engine_->call(*p.binding.target, *p.binding.op, p.binding.arg);
     EXPECT_EQ(b.count, 4);
+    // An operation that a service event fires gets the event's arguments.
+    journal().clear();
+    engine_->raise(b, *b.class_info().op("failed"), ServiceEvent{"coins_500", 4});
+    EXPECT_EQ(journal().back(), "B failed coins_500 4");
     EXPECT_FALSE(scene.find_any("B")->active_self());
     EXPECT_EQ(scene.find("B"), nullptr); // find sees active objects only
     EXPECT_EQ(scene.find_with_tag("Player"), &a);
