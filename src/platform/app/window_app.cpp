@@ -8,6 +8,33 @@
 #include <cstdio>
 
 namespace tarmac {
+namespace {
+
+// The game's key names for the keys it reads.
+const char* key_name(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_SPACE: return "space";
+    case SDLK_ESCAPE: return "escape";
+    case SDLK_LEFT: return "left";
+    case SDLK_RIGHT: return "right";
+    case SDLK_UP: return "up";
+    case SDLK_DOWN: return "down";
+    case SDLK_a: return "a";
+    case SDLK_d: return "d";
+    case SDLK_s: return "s";
+    case SDLK_w: return "w";
+    default: return nullptr;
+    }
+}
+
+// The arrows and A/D steer through the "Horizontal" axis.
+void feed_keyboard_steering(Input& input) {
+    const float right = input.key("right") || input.key("d") ? 1.0f : 0.0f;
+    const float left = input.key("left") || input.key("a") ? 1.0f : 0.0f;
+    input.set_axis("Horizontal", "keyboard", right - left);
+}
+
+} // namespace
 
 int run_window(Game& game, const Options& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -58,6 +85,13 @@ int run_window(Game& game, const Options& options) {
             }
             case SDL_FINGERMOTION:
                 game.input().add_pointer_delta({e.tfinger.dx * screen.x, e.tfinger.dy * screen.y});
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (const char* name = key_name(e.key.keysym.sym)) {
+                    game.input().set_key(name, e.type == SDL_KEYDOWN);
+                    feed_keyboard_steering(game.input());
+                }
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
