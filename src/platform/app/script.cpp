@@ -215,7 +215,8 @@ const std::unordered_map<std::string, Command>& commands() {
                  throw ScriptError(component->class_info().name + " has no operation \"" + name +
                                    "\"");
              if (op->args == OpInfo::Args::event)
-                 throw ScriptError(w[1] + " is fired by a service event; use that service's command");
+                 throw ScriptError(w[1] +
+                                   " is fired by a service event; use that service's command");
              const bool takes_int = op->args == OpInfo::Args::integer;
              if (takes_int != (w.size() == 3))
                  throw ScriptError(w[1] +
@@ -268,8 +269,9 @@ const std::unordered_map<std::string, Command>& commands() {
              want(w, 3, 3, "set [OBJECT/]Class.field VALUE");
              auto [component, name] = c.member(w[1]);
              const FieldInfo* field = component->class_info().field(name);
-             if (!field)
-                 throw ScriptError(component->class_info().name + " has no field \"" + name + "\"");
+             if (!field || !field->settable)
+                 throw ScriptError(component->class_info().name + " has no field \"" + name +
+                                   "\" that can be set");
              const NoRefs resolver(c.game.registry());
              try {
                  field->read(*component, scene_value(w[2]), resolver);

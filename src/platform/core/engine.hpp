@@ -192,7 +192,7 @@ class Engine {
     double m_accumulator = 0.0;
     bool m_in_physics = false;
     std::int64_t m_frame = 0;
-    int m_target_frame_rate = 30; // until a scene's TargetFrameRate sets its own
+    int m_target_frame_rate = 50; // until a scene's TargetFrameRate sets its own
     bool m_quit = false;
     std::mt19937 m_random;
 

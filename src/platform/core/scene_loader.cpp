@@ -185,7 +185,8 @@ class Build {
                 if (key == "type") continue;
                 const std::string fpath = p.path + "/" + escape_pointer(key);
                 const FieldInfo* field = info.field(key);
-                if (!field) fail(p.scope->file, fpath, info.name + " has no field \"" + key + "\"");
+                if (!field || !field->settable)
+                    fail(p.scope->file, fpath, info.name + " has no field \"" + key + "\"");
                 try {
                     field->read(*p.component, value, resolver);
                 } catch (const FieldError& e) {

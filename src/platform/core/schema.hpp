@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -57,7 +58,7 @@ struct OpInfo {
     std::string name;
     Args args = Args::none;
     bool bindable = true; // false for operations only the component itself schedules by name
-    std::function<void(Component&, int)> call;                        // none and integer
+    std::function<void(Component&, int)> call;                       // none and integer
     std::function<void(Component&, const ServiceEvent&)> call_event; // event
 };
 
@@ -73,6 +74,7 @@ struct FieldInfo {
     std::string name;
     std::function<void(Component&, const nlohmann::json&, const RefResolver&)> read;
     std::function<std::string(const Component&)> text;
+    bool settable = true; // false for internal state, which scenes cannot set but scripts can read
 };
 
 // One component class as scenes, bindings, delayed calls and the automation script see it.
@@ -170,7 +172,9 @@ template <class T> class Schema {
   public:
     explicit Schema(ClassInfo& info) : m_info(info) {}
 
-    template <class V> Schema& field(std::string name, V T::*member) {
+    // A field of T or of a class T derives from.
+    template <class V, class B> Schema& field(std::string name, V B::*member) {
+        static_assert(std::is_base_of_v<B, T>);
         check_new(name, m_info.field(name));
         m_info.fields.push_back(
             FieldInfo{std::move(name),
@@ -183,12 +187,21 @@ template <class T> class Schema {
         return *this;
     }
 
+    // Internal state that the automation script may read back but no scene may set.
+    template <class V, class B> Schema& state(std::string name, V B::*member) {
+        field(std::move(name), member);
+        m_info.fields.back().settable = false;
+        return *this;
+    }
+
     Schema& op(std::string name, void (T::*fn)()) { return add_op(std::move(name), fn, true); }
     Schema& op(std::string name, void (T::*fn)(int)) { return add_op(std::move(name), fn, true); }
     Schema& op(std::string name, void (T::*fn)(const ServiceEvent&)) {
         check_new(name, m_info.op(name));
         OpInfo info{std::move(name), OpInfo::Args::event, true, {}, {}};
-        info.call_event = [fn](Component& c, const ServiceEvent& e) { (static_cast<T&>(c).*fn)(e); };
+        info.call_event = [fn](Component& c, const ServiceEvent& e) {
+            (static_cast<T&>(c).*fn)(e);
+        };
         m_info.ops.push_back(std::move(info));
         return *this;
     }
@@ -203,15 +216,20 @@ template <class T> class Schema {
     }
     Schema& add_op(std::string name, void (T::*fn)(), bool bindable) {
         check_new(name, m_info.op(name));
-        m_info.ops.push_back(OpInfo{std::move(name), OpInfo::Args::none, bindable,
-                                    [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }, {}});
+        m_info.ops.push_back(OpInfo{std::move(name),
+                                    OpInfo::Args::none,
+                                    bindable,
+                                    [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); },
+                                    {}});
         return *this;
     }
     Schema& add_op(std::string name, void (T::*fn)(int), bool bindable) {
         check_new(name, m_info.op(name));
-        m_info.ops.push_back(
-            OpInfo{std::move(name), OpInfo::Args::integer, bindable,
-                   [fn](Component& c, int arg) { (static_cast<T&>(c).*fn)(arg); }, {}});
+        m_info.ops.push_back(OpInfo{std::move(name),
+                                    OpInfo::Args::integer,
+                                    bindable,
+                                    [fn](Component& c, int arg) { (static_cast<T&>(c).*fn)(arg); },
+                                    {}});
         return *this;
     }
 
