@@ -1,10 +1,12 @@
 #include "platform/app/script.hpp"
 
 #include "platform/app/game.hpp"
+#include "platform/core/car_physics.hpp"
 #include "platform/ui/widgets.hpp"
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -166,6 +168,15 @@ struct Context {
         for (const auto& c : o.components())
             if (&c->class_info() == &info) return *c;
         throw ScriptError("\"" + o.name() + "\" has no " + info.name);
+    }
+
+    // The car that the race setup placed, and its physics controller.
+    CarPhysics& placed_car() {
+        GameObject* car = scene().find("Car(Clone)");
+        if (!car) throw ScriptError("no car has been placed");
+        CarPhysics* physics = car->get_component<CarPhysics>();
+        if (!physics) throw ScriptError("the placed car has no car physics controller");
+        return *physics;
     }
 
     int finger(const Words& w, std::size_t at) {
@@ -336,6 +347,33 @@ const std::unordered_map<std::string, Command>& commands() {
          [](Context& c, const Words& w) {
              want(w, 1, 1, "quit");
              c.engine().quit();
+         }},
+        {"fps",
+         [](Context& c, const Words& w) {
+             want(w, 1, 1, "fps");
+             c.reply(std::to_string(c.engine().target_frame_rate()));
+         }},
+        {"speed",
+         [](Context& c, const Words& w) {
+             want(w, 1, 1, "speed");
+             c.reply(format_whole(c.placed_car().current_speed_mph()));
+         }},
+        {"gear",
+         [](Context& c, const Words& w) {
+             want(w, 1, 1, "gear");
+             c.reply(std::to_string(c.placed_car().current_gear()));
+         }},
+        {"where",
+         [](Context& c, const Words& w) {
+             want(w, 2, 2, "where NAME");
+             GameObject* o = c.scene().find(w[1]);
+             if (!o) throw ScriptError("no active object named \"" + w[1] + "\"");
+             const glm::vec3 p = o->transform().position();
+             char text[160];
+             std::snprintf(text, sizeof text, "%.2f %.2f %.2f %.2f", static_cast<double>(p.x),
+                           static_cast<double>(p.y), static_cast<double>(p.z),
+                           static_cast<double>(o->transform().euler_angles().y));
+             c.reply(text);
          }},
         {"contact",
          [](Context& c, const Words& w) {

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace tarmac {
@@ -28,6 +31,14 @@ std::string format_float(float value) {
     auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     if (ec != std::errc()) return "nan";
     return std::string(buffer.data(), end);
+}
+
+std::string format_whole(float value) {
+    if (!std::isfinite(value)) return format_float(value);
+    std::array<char, 64> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%.6e", static_cast<double>(value));
+    const double seven_digits = std::strtod(buffer.data(), nullptr);
+    return std::to_string(static_cast<long long>(std::round(seven_digits)));
 }
 
 const ClassInfo* ComponentRegistry::find(std::string_view name) const {

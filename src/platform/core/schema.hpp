@@ -91,6 +91,9 @@ struct ClassInfo {
 
 // Float text as the game writes it: the shortest form that reads back the same ("50", "0.45").
 std::string format_float(float value);
+// A float under the format "0": taken to 7 significant digits, then rounded to a whole number,
+// halves away from zero (12.5 reads 13, -2.5 reads -3).
+std::string format_whole(float value);
 
 // How a reference prints in the automation script; a label specialises it to its text.
 template <class C> struct RefText { static std::string text(const C& target); };
