@@ -21,7 +21,7 @@ std::filesystem::path Game::data_dir() {
 std::filesystem::path Game::default_prefs_file() {
     char* dir = SDL_GetPrefPath("TarmacSprint", "TarmacSprint");
     if (!dir) throw StoreError(std::string("no per-user data folder: ") + SDL_GetError());
-    const std::filesystem::path file = std::filesystem::path(dir) / SqlitePrefs::default_file_name;
+    const std::filesystem::path file = std::filesystem::path(dir) / std::string(progress_file_name);
     SDL_free(dir);
     return file;
 }

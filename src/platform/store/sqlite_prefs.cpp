@@ -2,281 +2,388 @@
 
 #include "platform/core/log.hpp"
 
-#include <sqlite3.h>
-
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstring>
+#include <ctime>
 #include <limits>
+#include <new>
+#include <system_error>
 #include <vector>
 
 namespace tarmac {
 
-struct SqlitePrefs::Value {
-    enum class Kind { integer, text, unreadable };
-    Kind kind = Kind::integer;
-    std::int32_t number = 0;
-    std::string text;
-    std::string shown; // what an unreadable value holds, for the report
-    mutable bool reported = false;
-};
-
-struct SqlitePrefs::Impl {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* upsert = nullptr;
-    int lock_fd = -1;
-    std::string unwritable; // why writes cannot work, when the file could not be opened for them
-
-    ~Impl() { close(); }
-    void close() {
-        if (upsert) sqlite3_finalize(upsert);
-        upsert = nullptr;
-        if (db) sqlite3_close(db);
-        db = nullptr;
-    }
-};
+namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* schema_sql =
-    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)";
-constexpr const char* upsert_sql = "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT "
-                                   "(key) DO UPDATE SET value = excluded.value";
+struct DbClose {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalize {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+struct ValueFree {
+    void operator()(sqlite3_value* value) const { sqlite3_value_free(value); }
+};
+using Db = std::unique_ptr<sqlite3, DbClose>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+using Value = std::unique_ptr<sqlite3_value, ValueFree>;
 
-// Errors that mean the file itself is bad, as opposed to busy or locked.
-bool damaged(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR;
+constexpr const char* create_sql =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)";
+constexpr const char* select_sql = "SELECT key, value FROM prefs";
+constexpr const char* upsert_sql = "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                                   "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+
+std::string quoted(const fs::path& path) {
+    std::string text = "\"";
+    text += path.native();
+    text += '"';
+    return text;
 }
 
+std::string errno_text() {
+    return std::error_code(errno, std::generic_category()).message();
+}
+
+// SQLite takes text as pointer and length; an empty view may carry a null pointer, which
+// it would store as NULL rather than as "".
+const char* text_data(std::string_view text) {
+    return text.empty() ? "" : text.data();
+}
+
+// One entry as found on disk, in whatever type it was stored with.
 struct Row {
     std::string key;
-    int type;
-    std::int64_t number;
-    std::string text;
+    Value value;
 };
 
-// Reads the file's settings and rows. Returns SQLITE_OK, or the code that failed.
-int probe(sqlite3* db, std::vector<Row>& rows) {
-    int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    // Not stored in the file: set it on every open.
-    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_exec(db, schema_sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        Row row;
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        row.key.assign(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
-        row.type = sqlite3_column_type(stmt, 1);
-        row.number = sqlite3_column_int64(stmt, 1);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-        row.text.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1)));
-        rows.push_back(std::move(row));
+// What opening the file found: the connection, the first failure and the entries read.
+struct Probe {
+    Db db;
+    int code = SQLITE_OK;
+    std::string message;
+    std::vector<Row> rows;
+
+    bool failed() const { return code != SQLITE_OK; }
+    void fail(int error, std::string text) {
+        if (failed()) return;
+        code = error;
+        message = std::move(text);
     }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) return rc;
-    // quick_check reads every page, so damage beyond the rows read shows up here too.
-    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_step(stmt);
-    bool ok = rc == SQLITE_ROW && sqlite3_column_text(stmt, 0) &&
-              std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") == 0;
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW) return rc;
-    return ok ? SQLITE_OK : SQLITE_CORRUPT;
+    void fail_from_db() { fail(sqlite3_extended_errcode(db.get()), sqlite3_errmsg(db.get())); }
+    void exec(const char* sql) {
+        if (!failed() && sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail_from_db();
+    }
+    Stmt prepare(const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db.get(), sql, -1, &stmt, nullptr) != SQLITE_OK) fail_from_db();
+        return Stmt(stmt);
+    }
+};
+
+// The damage we set a file aside for. Busy or locked is another process, not damage.
+bool is_damage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_IOERR;
 }
 
-int open_db(const std::filesystem::path& file, sqlite3** db) {
-    const int rc =
-        sqlite3_open_v2(file.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) sqlite3_busy_timeout(*db, 2000);
-    return rc;
+bool is_read_only(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN;
 }
+
+void quick_check(Probe& probe) {
+    if (probe.failed()) return;
+    const Stmt stmt = probe.prepare("PRAGMA quick_check");
+    if (!stmt) return;
+    // The verdict is one row "ok" or a row per problem; the first few make one log line.
+    std::string verdict;
+    int rows = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        if (++rows > 3) continue;
+        if (rows > 1) verdict += "; ";
+        verdict += reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+    }
+    std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+    if (rc != SQLITE_DONE) {
+        probe.fail_from_db();
+    } else if (verdict != "ok") {
+        probe.fail(SQLITE_CORRUPT, "quick_check: " + verdict);
+    }
+}
+
+// Reads every entry it can, even from a damaged file: those are carried over.
+void read_rows(Probe& probe) {
+    const Stmt stmt = probe.prepare(select_sql);
+    if (!stmt) return;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt.get(), 0) == SQLITE_NULL) continue;
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt.get(), 0));
+        Value value(sqlite3_value_dup(sqlite3_column_value(stmt.get(), 1)));
+        if (!value) throw std::bad_alloc();
+        probe.rows.push_back({std::string(key, size), std::move(value)});
+    }
+    if (rc != SQLITE_DONE) probe.fail_from_db();
+}
+
+// A URI that opens the file without the -wal and -shm files, which a read-only folder cannot
+// hold. Every byte outside the unreserved set is escaped, so no part of the path reads as a
+// URI parameter.
+std::string immutable_uri(const fs::path& file) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : fs::absolute(file).string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' || c == '_' ||
+                           c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 0xf];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+Probe probe_file(const fs::path& file, bool read_only) {
+    Probe probe;
+    const std::string name = read_only ? immutable_uri(file) : file.string();
+    const int flags =
+        SQLITE_OPEN_EXRESCODE | (read_only ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                                           : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    probe.db.reset(db);
+    if (db == nullptr) throw std::bad_alloc();
+    if (rc != SQLITE_OK) {
+        probe.fail_from_db();
+        return probe;
+    }
+    // The lock keeps other games off; a backup tool or the sqlite3 shell reading the file
+    // is what this wait covers.
+    sqlite3_busy_timeout(db, 2000);
+    if (!read_only) {
+        // WAL mode is kept in the file, synchronous is per connection: both at every open.
+        // FULL syncs the WAL at each commit, so a power cut cannot undo a purchase.
+        probe.exec("PRAGMA journal_mode=WAL");
+        probe.exec("PRAGMA synchronous=FULL");
+    }
+    quick_check(probe);
+    if (!read_only) probe.exec(create_sql);
+    if (probe.failed() && !is_damage(probe.code)) return probe;
+    read_rows(probe);
+    return probe;
+}
+
+// Moves the database and its -wal and -shm aside together: a WAL left behind would be
+// replayed into the fresh file.
+fs::path set_aside(const fs::path& file) {
+    const std::string stamp = ".corrupt-" + std::to_string(std::time(nullptr));
+    fs::path aside;
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        aside = file;
+        aside += n == 1 ? stamp : stamp + "-" + std::to_string(n);
+        if (!fs::exists(aside, ec)) break;
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::path from = file;
+        from += suffix;
+        fs::path to = aside;
+        to += suffix;
+        if (*suffix != '\0' && !fs::exists(from, ec)) continue;
+        fs::rename(from, to, ec);
+        if (ec) {
+            throw StoreError("the progress file " + quoted(file) +
+                             " is damaged and cannot be moved aside to " + quoted(to) + ": " +
+                             ec.message());
+        }
+    }
+    return aside;
+}
+
+StoreError cannot_open(const fs::path& file, const Probe& probe) {
+    return StoreError("cannot open the progress file " + quoted(file) + ": " + probe.message);
+}
+
+void load(ValueTable& values, const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        sqlite3_value* value = row.value.get();
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 number = sqlite3_value_int64(value);
+            if (number >= std::numeric_limits<std::int32_t>::min() &&
+                number <= std::numeric_limits<std::int32_t>::max()) {
+                values.set_int(row.key, static_cast<std::int32_t>(number));
+            } else {
+                values.set_unusable(row.key, std::to_string(number) + ", outside the 32-bit range");
+            }
+            break;
+        }
+        case SQLITE_TEXT:
+            values.set_string(row.key, {reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                        static_cast<std::size_t>(sqlite3_value_bytes(value))});
+            break;
+        case SQLITE_FLOAT:
+            values.set_unusable(row.key, "a real number");
+            break;
+        case SQLITE_BLOB:
+            values.set_unusable(row.key, "a blob");
+            break;
+        default:
+            values.set_unusable(row.key, "a null");
+            break;
+        }
+    }
+}
+
+// An exclusive flock on "<file>.lock", held for the life of the store. The database file
+// itself is only ever opened by SQLite: closing any other descriptor of it would drop
+// SQLite's own locks.
+class LockFile {
+  public:
+    LockFile(const fs::path& path, const fs::path& file) {
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // In a read-only folder the lock file of an earlier run still serves.
+        if (m_fd < 0 && (errno == EACCES || errno == EROFS))
+            m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) {
+            throw StoreError("cannot open the progress file " + quoted(file) + ": its lock file " +
+                             quoted(path) + " cannot be opened: " + errno_text());
+        }
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) return;
+        const bool held = errno == EWOULDBLOCK;
+        const std::string reason = errno_text();
+        ::close(m_fd);
+        if (held) {
+            throw StoreLockedError("the progress file " + quoted(file) +
+                                   " is in use by another running copy of the game; "
+                                   "close that one and start again");
+        }
+        throw StoreError("cannot lock " + quoted(path) + ": " + reason);
+    }
+    ~LockFile() { ::close(m_fd); }
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+
+  private:
+    int m_fd = -1;
+};
 
 } // namespace
 
-SqlitePrefs::SqlitePrefs(std::filesystem::path file, Log& log)
-    : m_file(std::move(file)), m_log(log), m_impl(std::make_unique<Impl>()) {}
+struct SqlitePrefs::Disk {
+    fs::path file;
+    LockFile lock;
+    Db db;
+    Stmt upsert;
 
-SqlitePrefs::~SqlitePrefs() {
-    m_impl->close();
-    if (m_impl->lock_fd >= 0) ::close(m_impl->lock_fd);
-}
-
-std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::filesystem::path& file, Log& log) {
-    std::unique_ptr<SqlitePrefs> prefs(new SqlitePrefs(file, log));
-    Impl& impl = *prefs->m_impl;
-
-    // One game per store file: the in-memory copy would go stale under a second writer.
-    const std::string lock_path = file.string() + ".lock";
-    impl.lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (impl.lock_fd >= 0 && ::flock(impl.lock_fd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
-        ::close(impl.lock_fd);
-        impl.lock_fd = -1;
-        if (err == EWOULDBLOCK)
-            throw StoreLockedError("another game is already running on the progress store " +
-                                   file.string());
-        throw StoreError("cannot lock the progress store " + lock_path + ": " + std::strerror(err));
-    }
-
-    std::vector<Row> rows;
-    int rc = open_db(file, &impl.db);
-    if (rc == SQLITE_OK) rc = probe(impl.db, rows);
-    if (rc != SQLITE_OK && damaged(rc)) {
-        impl.close();
-        const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
-        const std::string aside = file.string() + ".corrupt-" + std::to_string(stamp);
-        std::error_code ec;
-        std::filesystem::rename(file, aside, ec);
-        const std::string why = ec ? " (it could not be renamed: " + ec.message() + ")" : "";
-        for (const char* suffix : {"-wal", "-shm"}) {
-            std::error_code ignored;
-            if (std::filesystem::exists(file.string() + suffix, ignored))
-                std::filesystem::rename(file.string() + suffix, aside + suffix, ignored);
+    // One autocommit statement: committed, and with synchronous=FULL synced, when step
+    // returns. SQLite rolls a failed one back by itself.
+    template <class Bind> void write(std::string_view key, Bind bind_value) {
+        sqlite3_stmt* stmt = upsert.get();
+        int rc = sqlite3_bind_text64(stmt, 1, text_data(key), key.size(), nullptr, SQLITE_UTF8);
+        if (rc == SQLITE_OK) rc = bind_value(stmt);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+        const std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db.get());
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt); // the bound text belongs to the caller
+        if (rc != SQLITE_DONE) {
+            throw StoreError("cannot save progress key \"" + std::string(key) + "\" to " +
+                             quoted(file) + ": " + error);
         }
-        log.error("progress store " + file.string() + " is damaged (" + sqlite3_errstr(rc) +
-                  "); kept it as " + aside + why + " and started a new one with the " +
-                  std::to_string(rows.size()) + " entries that could be read");
-        std::vector<Row> carried = std::move(rows);
-        rows.clear();
-        rc = open_db(file, &impl.db);
-        if (rc == SQLITE_OK) rc = probe(impl.db, rows);
-        if (rc == SQLITE_OK) {
-            rows = carried;
-            // Put back what survived; each row as the game would write it.
-            sqlite3_stmt* put = nullptr;
-            if (sqlite3_prepare_v2(impl.db, upsert_sql, -1, &put, nullptr) == SQLITE_OK) {
-                for (const Row& row : carried) {
-                    sqlite3_bind_text(put, 1, row.key.data(), static_cast<int>(row.key.size()),
-                                      SQLITE_TRANSIENT);
-                    if (row.type == SQLITE_INTEGER)
-                        sqlite3_bind_int64(put, 2, row.number);
-                    else
-                        sqlite3_bind_text(put, 2, row.text.data(),
-                                          static_cast<int>(row.text.size()), SQLITE_TRANSIENT);
-                    sqlite3_step(put);
-                    sqlite3_reset(put);
-                }
-                sqlite3_finalize(put);
+    }
+};
+
+std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const fs::path& file, Log& log) {
+    fs::path lock_path = file;
+    lock_path += ".lock";
+    auto disk = std::unique_ptr<Disk>(new Disk{file, LockFile(lock_path, file), nullptr, nullptr});
+
+    Probe found = probe_file(file, false);
+    std::vector<Row> carried;
+    fs::path aside;
+    std::error_code exists_error;
+    if (found.failed() && is_damage(found.code)) {
+        found.db.reset(); // SQLite lets go of the file before it moves
+        aside = set_aside(file);
+        carried = std::move(found.rows);
+        const std::string damage = found.message;
+        found = probe_file(file, false);
+        if (found.failed()) throw cannot_open(file, found);
+        log.error("progress store: " + quoted(file) + " is damaged (" + damage +
+                  "); it is set aside as " + quoted(aside) + " and a fresh file starts " +
+                  (carried.empty() ? std::string("from defaults")
+                                   : "with the " + std::to_string(carried.size()) +
+                                         " entries that could still be read"));
+    } else if (found.failed() && is_read_only(found.code) && fs::exists(file, exists_error)) {
+        Probe readable = probe_file(file, true);
+        if (readable.failed()) throw cannot_open(file, found);
+        log.warning("progress store: " + quoted(file) + " cannot be written (" + found.message +
+                    "); progress made now will not be saved");
+        found = std::move(readable);
+    }
+    if (found.failed()) throw cannot_open(file, found);
+
+    Stmt upsert = found.prepare(upsert_sql);
+    if (!upsert) throw cannot_open(file, found);
+    disk->db = std::move(found.db);
+    disk->upsert = std::move(upsert);
+
+    if (!carried.empty()) {
+        sqlite3* db = disk->db.get();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        try {
+            for (const Row& row : carried) {
+                disk->write(row.key, [&](sqlite3_stmt* stmt) {
+                    return sqlite3_bind_value(stmt, 2, row.value.get());
+                });
             }
+        } catch (const StoreError&) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
         }
-    }
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(impl.db, upsert_sql, -1, &impl.upsert, nullptr);
-    if (rc != SQLITE_OK) {
-        // A store that cannot be written (a read-only folder, say): the game starts from
-        // what could be read and every write reports why it failed.
-        impl.unwritable = impl.db ? sqlite3_errmsg(impl.db) : sqlite3_errstr(rc);
-        impl.close();
-        log.error("progress store " + file.string() +
-                  " cannot be opened for writing: " + impl.unwritable);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            throw StoreError("cannot carry the entries of " + quoted(aside) + " over to " +
+                             quoted(file) + ": " + sqlite3_errmsg(db));
+        }
+        found.rows = std::move(carried);
     }
 
-    for (const Row& row : rows) {
-        Value v;
-        if (row.type == SQLITE_INTEGER && row.number >= std::numeric_limits<std::int32_t>::min() &&
-            row.number <= std::numeric_limits<std::int32_t>::max()) {
-            v.kind = Value::Kind::integer;
-            v.number = static_cast<std::int32_t>(row.number);
-        } else if (row.type == SQLITE_TEXT) {
-            v.kind = Value::Kind::text;
-            v.text = row.text;
-        } else {
-            v.kind = Value::Kind::unreadable;
-            v.shown = row.type == SQLITE_INTEGER ? std::to_string(row.number)
-                      : row.type == SQLITE_FLOAT ? "a real number"
-                      : row.type == SQLITE_BLOB  ? "binary data"
-                                                 : "no value";
-        }
-        prefs->m_values.insert_or_assign(row.key, std::move(v));
-    }
+    auto prefs = std::unique_ptr<SqlitePrefs>(new SqlitePrefs(std::move(disk), log));
+    load(prefs->m_values, found.rows);
     return prefs;
 }
 
-void SqlitePrefs::report_bad(const std::string& key, const Value& v, const char* wanted) const {
-    if (v.reported) return;
-    v.reported = true;
-    const std::string held = v.kind == Value::Kind::integer ? "an integer"
-                             : v.kind == Value::Kind::text  ? "a text"
-                             : v.shown == "no value"        ? "no value"
-                                                            : v.shown;
-    const std::string range =
-        v.kind == Value::Kind::unreadable && !v.shown.empty() &&
-                (v.shown[0] == '-' || std::isdigit(static_cast<unsigned char>(v.shown[0])))
-            ? ", outside the 32-bit range"
-            : "";
-    m_log.error("progress store: \"" + key + "\" holds " + held + range + ", not " + wanted +
-                "; it reads as the default");
-}
+SqlitePrefs::SqlitePrefs(std::unique_ptr<Disk> disk, Log& log)
+    : m_disk(std::move(disk)), m_values(&log) {}
 
-std::int32_t SqlitePrefs::get_int(std::string_view key) const {
-    auto it = m_values.find(key);
-    if (it == m_values.end()) return 0;
-    if (it->second.kind == Value::Kind::integer) return it->second.number;
-    report_bad(it->first, it->second, "an integer");
-    return 0;
-}
+SqlitePrefs::~SqlitePrefs() = default;
 
-const std::string& SqlitePrefs::get_string(std::string_view key) const {
-    static const std::string empty;
-    auto it = m_values.find(key);
-    if (it == m_values.end()) return empty;
-    if (it->second.kind == Value::Kind::text) return it->second.text;
-    report_bad(it->first, it->second, "a text");
-    return empty;
-}
-
-namespace {
-
-void store(sqlite3* db, sqlite3_stmt* upsert, const std::string& unwritable, std::string_view key,
-           const auto& bind_value) {
-    if (!db || !upsert) throw StoreError("cannot save \"" + std::string(key) + "\": " + unwritable);
-    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    bind_value(upsert);
-    const int rc = sqlite3_step(upsert);
-    sqlite3_reset(upsert);
-    sqlite3_clear_bindings(upsert);
-    if (rc != SQLITE_DONE)
-        throw StoreError("cannot save \"" + std::string(key) + "\": " + sqlite3_errmsg(db));
-}
-
-} // namespace
-
+// The copy in memory changes only once the value is on disk: a failed write leaves the game
+// reading what the file holds.
 void SqlitePrefs::set_int(std::string_view key, std::int32_t value) {
-    store(m_impl->db, m_impl->upsert, m_impl->unwritable, key,
-          [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 2, value); });
-    Value v;
-    v.number = value;
-    auto it = m_values.find(key);
-    if (it == m_values.end())
-        m_values.emplace(std::string(key), std::move(v));
-    else
-        it->second = std::move(v);
+    m_disk->write(key, [&](sqlite3_stmt* stmt) { return sqlite3_bind_int(stmt, 2, value); });
+    m_values.set_int(key, value);
 }
 
 void SqlitePrefs::set_string(std::string_view key, std::string_view value) {
-    store(m_impl->db, m_impl->upsert, m_impl->unwritable, key, [&](sqlite3_stmt* s) {
-        sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    m_disk->write(key, [&](sqlite3_stmt* stmt) {
+        return sqlite3_bind_text64(stmt, 2, text_data(value), value.size(), nullptr, SQLITE_UTF8);
     });
-    Value v;
-    v.kind = Value::Kind::text;
-    v.text = std::string(value);
-    auto it = m_values.find(key);
-    if (it == m_values.end())
-        m_values.emplace(std::string(key), std::move(v));
-    else
-        it->second = std::move(v);
+    m_values.set_string(key, value);
 }
 
 } // namespace tarmac

@@ -2,61 +2,53 @@
 
 #include "platform/core/errors.hpp"
 #include "platform/store/prefs.hpp"
+#include "platform/store/value_table.hpp"
 
 #include <filesystem>
 #include <memory>
-#include <string>
-#include <unordered_map>
 
 namespace tarmac {
 
 class Log;
 
-// Another game process holds the store file.
+// The name of the progress file inside the player's data folder (the app joins it with
+// SDL's pref path).
+inline constexpr std::string_view progress_file_name = "progress.db";
+
+// Another running copy of the game holds the progress file. Two games on one file would each
+// keep a stale copy in memory and overwrite the other's coins, so the second one stops.
 class StoreLockedError : public StoreError {
   public:
     using StoreError::StoreError;
 };
 
-// The progress store on an SQLite file: one table of key -> integer or text. Every write is
-// its own transaction, committed and synced (WAL, synchronous=FULL) before it returns; reads
-// come from an in-memory copy that a write updates only once its commit succeeded.
+// The progress store on disk: an SQLite file, one committed and synced transaction per write.
 class SqlitePrefs final : public Prefs {
   public:
-    static constexpr const char* default_file_name = "progress.db";
-
-    // Opens or creates the store. A file that is not a database, or is corrupt, is renamed
-    // aside (with its -wal and -shm files) and replaced by a fresh one holding whatever rows
-    // could still be read; one error line says so. Throws StoreLockedError while another
-    // process has the file open, StoreError when no store can be opened at all.
+    // Opens or creates the progress file and loads it into memory. A damaged file is set
+    // aside beside it (its readable entries carried over into a fresh one) and reported on
+    // log. A file in a read-only folder opens for reading: its writes throw.
+    // Throws StoreLockedError when another process holds the file, StoreError when it
+    // cannot be opened at all. log must outlive the store.
     static std::unique_ptr<SqlitePrefs> open(const std::filesystem::path& file, Log& log);
-    ~SqlitePrefs() override;
 
-    std::int32_t get_int(std::string_view key) const override;
+    ~SqlitePrefs() override;
+    SqlitePrefs(const SqlitePrefs&) = delete;
+    SqlitePrefs& operator=(const SqlitePrefs&) = delete;
+
+    std::int32_t get_int(std::string_view key) const override { return m_values.get_int(key); }
     void set_int(std::string_view key, std::int32_t value) override;
-    const std::string& get_string(std::string_view key) const override;
+    const std::string& get_string(std::string_view key) const override {
+        return m_values.get_string(key);
+    }
     void set_string(std::string_view key, std::string_view value) override;
 
-    const std::filesystem::path& file() const { return m_file; }
-
   private:
-    struct Impl;
-    struct Value;
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
+    struct Disk; // the SQLite connection, its statement and the lock
+    SqlitePrefs(std::unique_ptr<Disk> disk, Log& log);
 
-    SqlitePrefs(std::filesystem::path file, Log& log);
-    // A stored value that the game cannot read as asked: reported once per key.
-    void report_bad(const std::string& key, const Value& value, const char* wanted) const;
-
-    std::filesystem::path m_file;
-    Log& m_log;
-    std::unique_ptr<Impl> m_impl;
-    std::unordered_map<std::string, Value, Hash, std::equal_to<>> m_values;
+    std::unique_ptr<Disk> m_disk;
+    ValueTable m_values;
 };
 
 } // namespace tarmac

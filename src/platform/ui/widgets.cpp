@@ -1,6 +1,7 @@
 #include "platform/ui/widgets.hpp"
 
 #include "platform/core/engine.hpp"
+#include "platform/ui/steering_control.hpp"
 
 #include <algorithm>
 
@@ -87,6 +88,8 @@ void register_ui_components(ComponentRegistry& registry) {
     registry.add<Image>("Image");
     registry.add<Button>("Button");
     registry.add<Slider>("Slider");
+    registry.add<SteeringControl>("SteeringControl");
+    registry.add<OnScreenControls>("OnScreenControls");
 }
 
 } // namespace tarmac

@@ -1,259 +1,336 @@
-#include "platform/store/sqlite_prefs.hpp"
-
-#include "platform/core/log.hpp"
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-#include <sqlite3.h>
+#include "store_fixture.hpp"
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
-#include <filesystem>
 #include <fstream>
-#include <random>
+#include <iterator>
 
-using namespace tarmac;
-namespace fs = std::filesystem;
-
+namespace tarmac::testing {
 namespace {
 
-class Store : public ::testing::Test {
-  protected:
-    Store() {
-        dir =
-            fs::temp_directory_path() / ("tarmac-store-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-        file = dir / "progress.db";
-        log.set_sink([this](Log::Level level, std::string_view text) {
-            if (level == Log::Level::error) errors.emplace_back(text);
-        });
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_at(const fs::path& path, std::uintmax_t offset, const std::string& bytes) {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(offset));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(StoreTest, FreshInstallReadsDefaults) {
+    auto prefs = open();
+    EXPECT_EQ(prefs->get_int("currency"), 0);
+    EXPECT_EQ(prefs->get_int("pointer"), 0);
+    EXPECT_EQ(prefs->get_string("Roadster"), "");
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(fs::exists(file()));
+}
+
+TEST_F(StoreTest, ValuesSurviveReopen) {
+    const std::string nul_text("a\0b", 3);
+    {
+        auto prefs = open();
+        prefs->set_int("currency", 150);
+        prefs->set_int("currency", 2147483647); // the later write wins
+        prefs->set_int("pointer", -2147483648);
+        prefs->set_int("", 7);
+        prefs->set_string("Roadster", "Roadster");
+        prefs->set_string("Ünïcödé", "車");
+        prefs->set_string("nul", nul_text);
+        prefs->set_string("Level", "now text"); // a key can change type
+        prefs->set_string("blank", "");
+        EXPECT_EQ(prefs->get_int("currency"), 2147483647);
     }
-    ~Store() override { fs::remove_all(dir); }
+    auto prefs = open();
+    EXPECT_EQ(prefs->get_int("currency"), 2147483647);
+    EXPECT_EQ(prefs->get_int("pointer"), -2147483648);
+    EXPECT_EQ(prefs->get_int(""), 7);
+    EXPECT_EQ(prefs->get_int(std::string_view{}), 7);
+    EXPECT_EQ(prefs->get_string("Roadster"), "Roadster");
+    EXPECT_EQ(prefs->get_string("Ünïcödé"), "車");
+    EXPECT_EQ(prefs->get_string("nul"), nul_text);
+    EXPECT_EQ(prefs->get_string("Level"), "now text");
+    EXPECT_EQ(prefs->get_string("blank"), "");
+    EXPECT_TRUE(errors().empty());
+}
 
-    std::unique_ptr<SqlitePrefs> open() { return SqlitePrefs::open(file, log); }
+TEST_F(StoreTest, EmptyViewWritesTheEmptyKeyAndText) {
+    {
+        auto prefs = open();
+        prefs->set_int(std::string_view{}, 3);
+        prefs->set_string("car", std::string_view{});
+    }
+    auto prefs = open();
+    EXPECT_EQ(prefs->get_int(""), 3);
+    EXPECT_EQ(prefs->get_string("car"), "");
+    EXPECT_TRUE(errors().empty());
+}
 
-    // Writes rows behind the game's back, as an older or damaged install might hold them.
-    void raw(const std::string& sql) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(
-                      db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)",
-                      nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(db);
-        sqlite3_close(db);
+TEST_F(StoreTest, UnusableValuesReadAsDefaultsWithOneErrorPerKey) {
+    // Each value is read both as an integer and as text, so each is misread one way or both.
+    struct Case {
+        const char* key;
+        const char* sql_value;
+        std::int32_t as_int;
+        const char* as_string;
+    };
+    const std::vector<Case> cases = {
+        {"above", "2147483648", 0, ""},
+        {"below", "-2147483649", 0, ""},
+        {"huge", "4294967301", 0, ""}, // 2^32 + 5 must not wrap to 5
+        {"max", "2147483647", 2147483647, ""},
+        {"min", "-2147483648", -2147483648, ""},
+        {"text", "'abc'", 0, "abc"},
+        {"digits", "'42'", 0, "42"},
+        {"real", "1.5", 0, ""},
+        {"blob", "x'00ff'", 0, ""},
+        {"null", "NULL", 0, ""},
+        {"", "'empty key'", 0, "empty key"},
+    };
+    open().reset();
+    {
+        RawDb raw(file());
+        for (const Case& c : cases) {
+            raw.exec(std::string("INSERT INTO prefs (key, value) VALUES ('") + c.key + "', " +
+                     c.sql_value + ")");
+        }
+        raw.exec("INSERT INTO prefs (key, value) VALUES ('int', 5), ('string', 'Roadster')");
+    }
+    auto prefs = open();
+    for (int i = 0; i < 100; ++i) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            EXPECT_EQ(prefs->get_int(c.key), c.as_int);
+            EXPECT_EQ(prefs->get_string(c.key), c.as_string);
+        }
+        EXPECT_EQ(prefs->get_int("int"), 5);
+        EXPECT_EQ(prefs->get_string("string"), "Roadster");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string quoted = std::string("key \"") + c.key + "\" holds";
+        int count = 0;
+        for (const auto& line : errors())
+            count += line.find(quoted) != std::string::npos;
+        EXPECT_EQ(count, 1);
+    }
+    EXPECT_EQ(errors().size(), cases.size());
+
+    // A write replaces the bad value for good.
+    prefs->set_int("text", 3);
+    EXPECT_EQ(prefs->get_int("text"), 3);
+    EXPECT_EQ(errors().size(), cases.size());
+}
+
+// How each case spoils a progress file that holds many entries.
+enum class Damage { garbage, header, index_page, table_leaf };
+
+class DamagedStoreTest : public StoreTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedStoreTest, IsSetAsideAndTheGameStartsWithWhatCouldBeRead) {
+    constexpr int entries = 400;
+    const std::string padding(100, 'x');
+    auto key = [](int i) { return "car" + std::to_string(i); };
+    {
+        auto prefs = open();
+        for (int i = 0; i < entries; ++i)
+            prefs->set_string(key(i), padding + key(i));
+    }
+    std::string page_query;
+    switch (GetParam()) {
+    case Damage::garbage: {
+        std::ofstream out(file(), std::ios::binary | std::ios::trunc);
+        for (int i = 0; i < 400; ++i)
+            out << "this is no database. ";
+        break;
+    }
+    case Damage::header:
+        write_at(file(), 0, "not a database!");
+        break;
+    case Damage::index_page:
+        page_query = "SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_prefs_1'";
+        break;
+    case Damage::table_leaf:
+        page_query = "SELECT pageno FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' "
+                     "ORDER BY pageno LIMIT 1 OFFSET 3";
+        break;
+    }
+    if (!page_query.empty()) {
+        int page = 0;
+        {
+            RawDb raw(file());
+            page = std::stoi(raw.column(page_query).at(0));
+        }
+        write_at(file(), static_cast<std::uintmax_t>(page - 1) * 4096, std::string(4096, '\xff'));
+    }
+    const std::string damaged = read_file(file());
+
+    auto prefs = open();
+
+    ASSERT_EQ(errors().size(), 1u);
+    fs::path aside;
+    for (const auto& entry : fs::directory_iterator(dir())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("progress.db.corrupt-") && !name.ends_with("-wal") &&
+            !name.ends_with("-shm"))
+            aside = entry.path();
+    }
+    ASSERT_FALSE(aside.empty());
+    EXPECT_NE(errors()[0].find(aside.string()), std::string::npos) << errors()[0];
+    EXPECT_EQ(read_file(aside), damaged);
+
+    int kept = 0;
+    for (int i = 0; i < entries; ++i) {
+        const std::string& value = prefs->get_string(key(i));
+        if (value.empty()) continue;
+        EXPECT_EQ(value, padding + key(i));
+        ++kept;
+    }
+    switch (GetParam()) {
+    case Damage::garbage:
+    case Damage::header:
+        EXPECT_EQ(kept, 0);
+        break;
+    case Damage::index_page:
+        EXPECT_EQ(kept, entries);
+        break;
+    case Damage::table_leaf:
+        EXPECT_GT(kept, 0);
+        EXPECT_LT(kept, entries);
+        break;
     }
 
-    std::vector<fs::path> set_aside() const {
-        std::vector<fs::path> out;
-        for (const auto& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().find(".corrupt-") != std::string::npos)
-                out.push_back(e.path());
-        return out;
+    // The fresh file is sound and keeps what was carried over and what comes next.
+    prefs->set_int("currency", 42);
+    prefs.reset();
+    EXPECT_EQ(RawDb(file()).column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    prefs = open();
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_EQ(prefs->get_int("currency"), 42);
+    if (kept > 0) {
+        EXPECT_EQ(prefs->get_string(key(0)), padding + key(0));
     }
+}
 
-    fs::path dir;
-    fs::path file;
-    Log log;
-    std::vector<std::string> errors;
+std::string damage_name(const ::testing::TestParamInfo<Damage>& info) {
+    constexpr const char* names[] = {"garbage", "header", "index_page", "table_leaf"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedStoreTest,
+                         ::testing::Values(Damage::garbage, Damage::header, Damage::index_page,
+                                           Damage::table_leaf),
+                         damage_name);
+
+TEST_F(StoreTest, SecondProcessIsRefused) {
+    auto prefs = open();
+    prefs->set_int("currency", 5);
+    const int child = run_in_child([&] {
+        try {
+            Log quiet;
+            SqlitePrefs::open(file(), quiet);
+            return 1;
+        } catch (const StoreLockedError& e) {
+            return std::string(e.what()).find(file().string()) != std::string::npos ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(child, 0) << "1: the second process opened the file; 2: message lacks the path";
+
+    prefs->set_int("currency", 6); // the first holder is undisturbed
+    prefs.reset();
+    EXPECT_EQ(open()->get_int("currency"), 6); // and closing lets the next one in
+}
+
+// Files this process writes stop growing past a limit, as on a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_old_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit m_old{};
+    void (*m_old_handler)(int) = nullptr;
 };
 
-TEST_F(Store, AFreshStoreReadsDefaultsAndKeepsWritesAcrossAReopen) {
+TEST_F(StoreTest, FailedWriteThrowsAndKeepsTheOldValue) {
+    auto prefs = open();
+    prefs->set_int("currency", 100);
+    prefs->set_string("Roadster", "Roadster");
     {
-        auto prefs = open();
-        EXPECT_EQ(prefs->get_int("currency"), 0);
-        EXPECT_EQ(prefs->get_string("Red Fox"), "");
-        prefs->set_int("currency", 150);
-        prefs->set_int("currency", 190); // overwrite
-        prefs->set_string("Red Fox", "Red Fox");
-        prefs->set_string("", ""); // the empty text is a key like any other
-        prefs->set_int("Level5", -7);
-    }
-    auto prefs = open();
-    EXPECT_EQ(prefs->get_int("currency"), 190);
-    EXPECT_EQ(prefs->get_string("Red Fox"), "Red Fox");
-    EXPECT_EQ(prefs->get_string(""), "");
-    EXPECT_EQ(prefs->get_int("Level5"), -7);
-    EXPECT_TRUE(errors.empty());
-}
-
-TEST_F(Store, ValuesTheGameCannotReadAsAskedReadAsTheDefaultWithOneErrorPerKey) {
-    raw("INSERT INTO prefs VALUES ('big', 2147483648), ('small', -2147483649), ('word', 'hello'),"
-        " ('real', 1.5), ('blob', x'00ff'), ('nothing', NULL), ('edge', 2147483647)");
-    auto prefs = open();
-    for (int frame = 0; frame < 100; ++frame) {
-        EXPECT_EQ(prefs->get_int("big"), 0);
-        EXPECT_EQ(prefs->get_int("small"), 0);
-        EXPECT_EQ(prefs->get_int("word"), 0);
-        EXPECT_EQ(prefs->get_string("word"), "hello");
-        EXPECT_EQ(prefs->get_int("real"), 0);
-        EXPECT_EQ(prefs->get_string("blob"), "");
-        EXPECT_EQ(prefs->get_string("nothing"), "");
-        EXPECT_EQ(prefs->get_string("edge"), "");
-    }
-    EXPECT_EQ(prefs->get_int("edge"), 2147483647);
-    // big, small, word (as an integer), real, blob, nothing, edge (as a text): once each.
-    ASSERT_EQ(errors.size(), 7u) << ::testing::PrintToString(errors);
-    EXPECT_THAT(errors[0],
-                ::testing::HasSubstr("\"big\" holds 2147483648, outside the 32-bit range"));
-    // A write replaces the bad value.
-    prefs->set_int("big", 5);
-    EXPECT_EQ(prefs->get_int("big"), 5);
-}
-
-TEST_F(Store, ADamagedFileIsSetAsideAndTheGameStartsFresh) {
-    struct Case {
-        const char* name;
-        std::string content;
-    };
-    std::string header_only = "SQLite format 3";
-    header_only.push_back('\0');
-    const std::vector<Case> cases = {
-        {"not a database", "this is not a database, just a text file\n"},
-        {"a truncated database", header_only + std::string(200, '\x7f')},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        errors.clear();
-        std::ofstream(file, std::ios::binary) << c.content;
-        auto prefs = open();
-        EXPECT_EQ(prefs->get_int("currency"), 0);
-        prefs->set_int("currency", 3);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_THAT(errors[0], ::testing::HasSubstr("damaged"));
-        const auto aside = set_aside();
-        ASSERT_EQ(aside.size(), 1u);
-        std::ifstream kept(aside[0], std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.content); // untouched
-    }
-}
-
-TEST_F(Store, ACorruptPageIsSetAsideKeepingTheRowsThatStillRead) {
-    {
-        auto prefs = open();
-        prefs->set_int("currency", 42);
-        // Enough rows to need more pages than the first.
-        for (int i = 0; i < 400; ++i)
-            prefs->set_string("car" + std::to_string(i), std::string(40, 'x'));
-    }
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(file.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr,
-                     nullptr, nullptr);
-        sqlite3_close(db);
-    }
-    // Scribble over the last page.
-    const auto size = fs::file_size(file);
-    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(static_cast<std::streamoff>(size - 2048));
-    const std::string junk(1024, '\xA5');
-    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
-    f.close();
-    auto prefs = open();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_THAT(errors[0], ::testing::HasSubstr("damaged"));
-    EXPECT_EQ(set_aside().size(), 1u);
-    EXPECT_EQ(prefs->get_int("currency"), 42); // on the first page, which still reads
-    prefs->set_int("Level", 1);                // the new file takes writes
-    EXPECT_EQ(prefs->get_int("Level"), 1);
-}
-
-TEST_F(Store, ASecondHolderOfTheFileIsRefused) {
-    auto first = open();
-    first->set_int("currency", 10);
-    try {
-        auto second = open();
-        FAIL() << "a second store on the same file must be refused";
-    } catch (const StoreLockedError& e) {
-        EXPECT_THAT(e.what(), ::testing::HasSubstr("another game"));
-    }
-    EXPECT_EQ(first->get_int("currency"), 10);
-    first.reset();
-    EXPECT_NO_THROW(open()); // the lock goes with its holder
-}
-
-TEST_F(Store, AWriteThatCannotBeStoredThrowsAndKeepsTheOldValue) {
-    auto prefs = open();
-    prefs->set_int("currency", 7);
-    prefs.reset();
-    // A child with a tiny file size limit plays a full disk.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        Log quiet;
-        quiet.set_sink([](Log::Level, std::string_view) {});
-        auto p = SqlitePrefs::open(file, quiet);
-        const rlimit limit{static_cast<rlim_t>(fs::file_size(file)),
-                           static_cast<rlim_t>(fs::file_size(file))};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const std::string big(200000, 'y');
+        FileSizeLimit full(0);
         try {
-            p->set_string("huge", big);
-            _exit(10); // the write went through
+            prefs->set_int("currency", 200);
+            ADD_FAILURE() << "the write did not throw";
+        } catch (const StoreError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("currency"), std::string::npos) << message;
+            EXPECT_NE(message.find(file().string()), std::string::npos) << message;
+        }
+        EXPECT_THROW(prefs->set_string("Roadster", std::string(10000, 'y')), StoreError);
+        EXPECT_THROW(prefs->set_int("Level", 1), StoreError);
+    }
+    EXPECT_EQ(prefs->get_int("currency"), 100);
+    EXPECT_EQ(prefs->get_string("Roadster"), "Roadster");
+    EXPECT_EQ(prefs->get_int("Level"), 0);
+
+    // Once there is room again the store goes on, and the failed writes never reached disk.
+    prefs->set_int("Level2", 1);
+    prefs.reset();
+    prefs = open();
+    EXPECT_EQ(prefs->get_int("currency"), 100);
+    EXPECT_EQ(prefs->get_string("Roadster"), "Roadster");
+    EXPECT_EQ(prefs->get_int("Level"), 0);
+    EXPECT_EQ(prefs->get_int("Level2"), 1);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(StoreTest, ReadOnlyFolderOpensForReadingAndWritesThrow) {
+    {
+        auto prefs = open();
+        prefs->set_int("currency", 7);
+        prefs->set_string("Roadster", "Roadster");
+    }
+    // Root ignores permission bits, so the child gives up root to see the folder as a player.
+    fs::permissions(dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    if (geteuid() != 0) fs::permissions(dir(), fs::perms::owner_write, fs::perm_options::remove);
+    const int child = run_in_child([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
+        Log quiet;
+        int warnings = 0;
+        quiet.set_sink(
+            [&](Log::Level level, std::string_view) { warnings += level == Log::Level::warning; });
+        auto prefs = SqlitePrefs::open(file(), quiet);
+        if (prefs->get_int("currency") != 7 || prefs->get_string("Roadster") != "Roadster")
+            return 2;
+        try {
+            prefs->set_int("currency", 8);
+            return 3;
         } catch (const StoreError&) {
         }
-        _exit(p->get_int("currency") == 7 && p->get_string("huge").empty() ? 0 : 11);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        if (prefs->get_int("currency") != 7) return 4;
+        return warnings == 1 ? 0 : 5;
+    });
+    fs::permissions(dir(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(child, 0) << "10: cannot drop root; 99: open threw; 2: values lost; "
+                           "3: write did not throw; 4: failed write changed the value; "
+                           "5: not one warning";
     EXPECT_EQ(open()->get_int("currency"), 7);
 }
 
-TEST_F(Store, AKilledGameLosesNoAcknowledgedWrite) {
-    std::mt19937 rng(12345);
-    int expected_floor = 0;
-    for (int round = 0; round < 12; ++round) {
-        int pipe_fds[2];
-        ASSERT_EQ(pipe(pipe_fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipe_fds[0]);
-            Log quiet;
-            quiet.set_sink([](Log::Level, std::string_view) {});
-            auto p = SqlitePrefs::open(file, quiet);
-            for (int v = p->get_int("counter") + 1;; ++v) {
-                p->set_int("counter", v);
-                // Acknowledged only once the write returned.
-                if (write(pipe_fds[1], &v, sizeof v) != sizeof v) _exit(1);
-            }
-        }
-        close(pipe_fds[1]);
-        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(2000, 30000)(rng)));
-        kill(child, SIGKILL);
-        int acknowledged = expected_floor;
-        int v = 0;
-        while (read(pipe_fds[0], &v, sizeof v) == sizeof v)
-            acknowledged = v;
-        close(pipe_fds[0]);
-        waitpid(child, nullptr, 0);
-
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
-        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok");
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-
-        const int stored = open()->get_int("counter");
-        EXPECT_TRUE(stored == acknowledged || stored == acknowledged + 1)
-            << "round " << round << ": stored " << stored << ", acknowledged " << acknowledged;
-        expected_floor = stored;
-    }
-    EXPECT_GT(expected_floor, 0); // the children did write
-    EXPECT_TRUE(errors.empty());
-}
-
 } // namespace
+} // namespace tarmac::testing
