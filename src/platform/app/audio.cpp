@@ -12,7 +12,8 @@ constexpr double two_pi = 6.283185307179586;
 constexpr float click_seconds = 0.035f;
 
 void callback(void* self, Uint8* stream, int bytes) {
-    static_cast<Audio*>(self)->render(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+    static_cast<Audio*>(self)->render(reinterpret_cast<float*>(stream),
+                                      bytes / static_cast<int>(sizeof(float)));
 }
 
 } // namespace
@@ -41,7 +42,8 @@ Audio::~Audio() {
 float Audio::engine_pitch(float speed_mph, int gear) {
     // Speed bands of the gearbox, roughly: each gear spans about 25 mph.
     constexpr float band = 25.0f;
-    const float within = std::clamp((speed_mph - static_cast<float>(gear) * band) / band, 0.0f, 1.2f);
+    const float within =
+        std::clamp((speed_mph - static_cast<float>(gear) * band) / band, 0.0f, 1.2f);
     return 55.0f + 12.0f * static_cast<float>(gear) + 95.0f * within;
 }
 
@@ -73,7 +75,8 @@ void Audio::render(float* out, int count) {
         const double body = 0.7 * saw + 0.3 * std::sin(two_pi * 2.0 * m_phase);
         float sample = static_cast<float>(body) * m_volume;
         if (m_click_left > 0) {
-            const float t = 1.0f - static_cast<float>(m_click_left) / static_cast<float>(click_length);
+            const float t =
+                1.0f - static_cast<float>(m_click_left) / static_cast<float>(click_length);
             m_click_phase += 1400.0 / m_rate;
             sample += 0.25f * (1.0f - t) * static_cast<float>(std::sin(two_pi * m_click_phase));
             --m_click_left;

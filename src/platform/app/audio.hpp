@@ -8,7 +8,7 @@ namespace tarmac {
 // The game's sound, synthesised: an engine tone whose pitch follows the player car's speed
 // and gear, and a click for button presses. No sound files to ship or load.
 class Audio {
-public:
+  public:
     // Opens the default output device; without one the game stays silent.
     Audio();
     ~Audio();
@@ -31,7 +31,7 @@ public:
     // Fills `out` with `count` mono samples; SDL's audio thread calls it.
     void render(float* out, int count);
 
-private:
+  private:
     std::uint32_t m_device = 0;
     int m_rate = 44100;
     std::atomic<float> m_target_pitch{0.0f};

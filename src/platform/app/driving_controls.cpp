@@ -41,7 +41,11 @@ void PedalKeys::update(Engine& engine, UiSystem& ui, bool forward, bool back) {
     m_back = back;
 }
 
-bool PedalKeys::forward_keys(const Input& input) { return input.key("w") || input.key("up"); }
-bool PedalKeys::back_keys(const Input& input) { return input.key("s") || input.key("down"); }
+bool PedalKeys::forward_keys(const Input& input) {
+    return input.key("w") || input.key("up");
+}
+bool PedalKeys::back_keys(const Input& input) {
+    return input.key("s") || input.key("down");
+}
 
 } // namespace tarmac

@@ -13,7 +13,7 @@ bool pause_level(Engine& engine);
 // The keyboard's and the gamepad's pedals. They press the on-screen pedal buttons ("Forward",
 // "BackWard") with fingers of their own, so every way of driving takes the same path to the car.
 class PedalKeys {
-public:
+  public:
     static constexpr int forward_finger = 1000;
     static constexpr int back_finger = 1001;
 
@@ -26,7 +26,7 @@ public:
     static bool forward_keys(const Input& input);
     static bool back_keys(const Input& input);
 
-private:
+  private:
     bool m_forward = false;
     bool m_back = false;
 };

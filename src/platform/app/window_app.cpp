@@ -13,17 +13,28 @@ namespace {
 // The game's key names for the keys it reads.
 const char* key_name(SDL_Keycode key) {
     switch (key) {
-    case SDLK_SPACE: return "space";
-    case SDLK_ESCAPE: return "escape";
-    case SDLK_LEFT: return "left";
-    case SDLK_RIGHT: return "right";
-    case SDLK_UP: return "up";
-    case SDLK_DOWN: return "down";
-    case SDLK_a: return "a";
-    case SDLK_d: return "d";
-    case SDLK_s: return "s";
-    case SDLK_w: return "w";
-    default: return nullptr;
+    case SDLK_SPACE:
+        return "space";
+    case SDLK_ESCAPE:
+        return "escape";
+    case SDLK_LEFT:
+        return "left";
+    case SDLK_RIGHT:
+        return "right";
+    case SDLK_UP:
+        return "up";
+    case SDLK_DOWN:
+        return "down";
+    case SDLK_a:
+        return "a";
+    case SDLK_d:
+        return "d";
+    case SDLK_s:
+        return "s";
+    case SDLK_w:
+        return "w";
+    default:
+        return nullptr;
     }
 }
 

@@ -27,7 +27,8 @@ bool held(const Ref<GameObject>& object) {
 void SteeringControl::frame_tick() {
     const float target = (held(right) ? 1.0f : 0.0f) - (held(left) ? 1.0f : 0.0f);
     const float step = rampRate * engine().unscaled_delta_time();
-    m_value = target > m_value ? std::min(target, m_value + step) : std::max(target, m_value - step);
+    m_value =
+        target > m_value ? std::min(target, m_value + step) : std::max(target, m_value - step);
     engine().input().set_axis(axis, "touch", m_value);
 }
 
