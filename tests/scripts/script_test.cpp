@@ -200,6 +200,9 @@ TEST(MalformedScript, StopsWithStatusTwoNamingTheLine) {
         {"scene\ncontact touch Label X\n", "contact enter|leave|collide"},
         {"scene\ntext \"Title\n", "unclosed quote"},
         {"scene\nscene 1\n", "expected: scene"},
+        {"scene\nscreenshot shot.png\n", "screenshot needs a window"},
+        {"scene\nspeed\n", "no car has been placed"},
+        {"scene\nwhere Nobody\n", "no active object named \"Nobody\""},
     };
     const std::string game = std::string("'") + TARMAC_BINARY_DIR +
                              "/tarmac' --headless --prefs '" +

@@ -105,6 +105,10 @@ std::vector<std::string> split_words(const std::string& line) {
 ScriptRunner::ScriptRunner(Game& game, std::ostream& out) : m_game(game), m_out(out) {}
 
 void ScriptRunner::frame() {
+    if (m_frame) {
+        m_frame();
+        return;
+    }
     m_game.engine().run_frame(frame_time);
     m_game.input().end_frame();
 }
@@ -374,6 +378,12 @@ const std::unordered_map<std::string, Command>& commands() {
                            static_cast<double>(p.y), static_cast<double>(p.z),
                            static_cast<double>(o->transform().euler_angles().y));
              c.reply(text);
+         }},
+        {"screenshot",
+         [](Context& c, const Words& w) {
+             want(w, 2, 2, "screenshot FILE");
+             if (!c.runner.can_screenshot()) throw ScriptError("screenshot needs a window (run without --headless)");
+             c.runner.screenshot(w[1]);
          }},
         {"contact",
          [](Context& c, const Words& w) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -27,12 +28,20 @@ class ScriptRunner {
     bool run_line(const std::string& line);
     // Runs one frame of 1/60 s.
     void frame();
+    // In a window: each frame also pumps events and draws, and `screenshot FILE` writes the
+    // latest frame as a PNG (it throws ScriptError when it cannot).
+    void set_frame_function(std::function<void()> f) { m_frame = std::move(f); }
+    void set_screenshot(std::function<void(const std::string&)> f) { m_screenshot = std::move(f); }
+    bool can_screenshot() const { return static_cast<bool>(m_screenshot); }
+    void screenshot(const std::string& file) { m_screenshot(file); }
 
     static constexpr double frame_time = 1.0 / 60.0;
 
   private:
     Game& m_game;
     std::ostream& m_out;
+    std::function<void()> m_frame;
+    std::function<void(const std::string&)> m_screenshot;
 };
 
 // Splits a line into words; "double quoted" words may hold spaces and \" or \\ escapes.
