@@ -56,7 +56,7 @@ void fill(Frame& f, const Renderer& r, int n) {
                                         a, glm::vec3(0, 1, 0));
         f.draws.push_back({r.primitive(kinds[i % 3]), m, glm::vec4(0.2f + 0.004f * float(i), 0.4f, 0.8f, 1)});
     }
-    for (int i = 0; i < 6; ++i) f.shadows.push_back({{float(i) * 3 - 8, 0, 5}, {1, 2}, 0.1f * float(i), 0.5f});
+    for (int i = 0; i < 6; ++i) f.shadows.push_back(flat_blob_shadow({float(i) * 3 - 8, 0, 5}, {1, 2}, 0.1f * float(i), 0.5f));
     char text[32];
     for (int i = 0; i < labels; ++i) {
         const glm::vec2 at{20.0f + float(i % 5) * 250.0f, 20.0f + float(i / 5) * 110.0f};

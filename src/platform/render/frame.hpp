@@ -40,7 +40,7 @@ struct CameraView {
     float near_plane = 0.3f;
     float far_plane = 1000.0f;
     ViewportRect viewport;
-    int depth = 0;                    // lower depths draw first
+    float depth = 0.0f;               // lower depths draw first; equal ones in list order
     ClearMode clear = ClearMode::colour;
     glm::vec4 clear_colour{0.19f, 0.3f, 0.47f, 1.0f};
     bool fog = true;                  // whether the light's fog applies to this camera's view
@@ -70,13 +70,17 @@ struct LightSettings {
 };
 
 // A soft dark ellipse lying on the ground under a car: cheaper than shadow maps and what
-// reads best on a small screen.
+// reads best on a small screen. The axes span it from the centre to its edges, so it can lie
+// on a slope as well as on the flat.
 struct BlobShadow {
-    glm::vec3 centre{0.0f};     // on the ground
-    glm::vec2 half_extents{1.0f, 2.0f};  // across (x) and along (z) the car, metres
-    float yaw = 0.0f;           // radians about +y; 0 has the long side along +z
-    float opacity = 0.55f;
+    glm::vec3 centre{0.0f};
+    glm::vec3 half_across{1.0f, 0.0f, 0.0f};  // centre to the side edge, metres
+    glm::vec3 half_along{0.0f, 0.0f, 2.0f};   // centre to the front edge, metres
+    float opacity = 0.55f;                    // darkness at the centre, 0..1
 };
+
+// A shadow flat on the ground, turned by `yaw` radians about +y (0: long side along +z).
+BlobShadow flat_blob_shadow(glm::vec3 centre, glm::vec2 half_extents, float yaw, float opacity = 0.55f);
 
 enum class TextAlign : std::uint8_t { left, center, right };
 enum class TextVAlign : std::uint8_t { top, middle, bottom };

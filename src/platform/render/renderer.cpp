@@ -312,7 +312,7 @@ struct Renderer::Impl {
     std::vector<SortItem> sorted;
     std::vector<Instance> instances;
     std::vector<Batch> batches;
-    std::vector<std::pair<int, std::uint32_t>> camera_order;
+    std::vector<std::pair<float, std::uint32_t>> camera_order;
     std::vector<ShadowVertex> shadow_vertices;
     std::vector<UiVertex> ui_vertices;
     std::vector<UiBatch> ui_batches;
@@ -565,14 +565,10 @@ struct Renderer::Impl {
     void prepare_shadows(const Frame& frame) {
         shadow_vertices.clear();
         for (const BlobShadow& s : frame.shadows) {
-            const float c = std::cos(s.yaw), sn = std::sin(s.yaw);
-            // Yaw turns +z towards +x, as the world's rotations do.
-            const glm::vec3 across{c * s.half_extents.x, 0.0f, -sn * s.half_extents.x};
-            const glm::vec3 along{sn * s.half_extents.y, 0.0f, c * s.half_extents.y};
             const float alpha = std::clamp(s.opacity, 0.0f, 1.0f);
             const std::array<glm::vec2, 4> corners{{{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}};
             for (const glm::vec2 k : corners) {
-                const glm::vec3 p = s.centre + across * k.x + along * k.y;
+                const glm::vec3 p = s.centre + s.half_across * k.x + s.half_along * k.y;
                 shadow_vertices.push_back({{p.x, p.y, p.z}, {k.x, k.y, alpha}});
             }
         }
@@ -817,7 +813,7 @@ glm::vec2 Renderer::measure_text(std::string_view utf8, float size, float wrap_w
     return m_impl->font.measure(utf8, text_pixel_size(size), wrap_width);
 }
 
-void Renderer::read_pixels(Image& out, glm::ivec2 drawable) const {
+void Renderer::read_pixels(Picture& out, glm::ivec2 drawable) const {
     out.width = std::max(drawable.x, 0);
     out.height = std::max(drawable.y, 0);
     out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);

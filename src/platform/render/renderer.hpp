@@ -8,8 +8,9 @@
 
 #include "platform/render/font.hpp"
 #include "platform/render/frame.hpp"
-#include "platform/render/image.hpp"
+#include "platform/render/picture.hpp"
 #include "platform/render/mesh_data.hpp"
+#include "platform/render/mesh_store.hpp"
 
 namespace tarmac {
 
@@ -29,22 +30,21 @@ struct RenderStats {
 // Draws a Frame into the current GLES 3.0 context. Meshes are uploaded once and drawn
 // instanced, grouped by mesh; the UI is one dynamic buffer. After the first frames of a
 // steady scene no frame allocates.
-class Renderer {
+class Renderer final : public MeshStore {
 public:
     // Needs a current context (a GlWindow). Throws std::runtime_error when the font cannot
     // be read or a shader does not build.
     explicit Renderer(const std::filesystem::path& font_file);
-    ~Renderer();
+    ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // One upload per mesh; throws ConfigError for inconsistent data.
-    MeshHandle upload_mesh(const MeshData& mesh);
-    // Frees the GPU copy; the handle, and any copy of it, then draws nothing.
-    void release_mesh(MeshHandle mesh);
+    MeshHandle upload_mesh(const MeshData& mesh) override;
+    // The built-in shapes are shared by every scene: releasing one does nothing.
+    void release_mesh(MeshHandle mesh) override;
     bool alive(MeshHandle mesh) const;
     // The built-in shapes, uploaded with the renderer.
-    MeshHandle primitive(PrimitiveKind kind) const;
+    MeshHandle primitive(PrimitiveKind kind) const override;
 
     void render(const Frame& frame, glm::ivec2 drawable_size);
     const RenderStats& stats() const;
@@ -55,7 +55,7 @@ public:
 
     // Reads back the drawable, top row first, opaque. Call it after render() and before
     // the window's swap, which leaves the back buffer undefined. Reuses out's storage.
-    void read_pixels(Image& out, glm::ivec2 drawable_size) const;
+    void read_pixels(Picture& out, glm::ivec2 drawable_size) const;
 
 private:
     struct Impl;

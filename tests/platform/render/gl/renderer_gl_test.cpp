@@ -46,12 +46,12 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 namespace tarmac {
 namespace {
 
-glm::vec3 rgb(const Image& img, glm::ivec2 p) {
+glm::vec3 rgb(const Picture& img, glm::ivec2 p) {
     const glm::u8vec4 c = img.pixel(p.x, p.y);
     return glm::vec3(c.r, c.g, c.b) / 255.0f;
 }
 
-void expect_colour(const Image& img, glm::ivec2 p, glm::vec3 expected, float tolerance = 3.0f / 255.0f) {
+void expect_colour(const Picture& img, glm::ivec2 p, glm::vec3 expected, float tolerance = 3.0f / 255.0f) {
     const glm::vec3 got = rgb(img, p);
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(got[k], expected[k], tolerance)
@@ -89,10 +89,10 @@ protected:
         window.reset();
     }
 
-    Image draw(const Frame& frame) {
+    Picture draw(const Frame& frame) {
         renderer->render(frame, size);
         EXPECT_EQ(renderer->stats().gl_error, 0u);
-        Image img;
+        Picture img;
         renderer->read_pixels(img, size);
         window->swap();
         return img;
@@ -129,7 +129,7 @@ TEST_F(RendererGl, DrawsALitBoxAndALabel) {
     f.add_text(lo, hi, "Lap 1/3", 56, {1, 1, 1, 1});
     f.add_text({0, 0}, glm::vec2(size) - glm::vec2(40, 30), "128 mph", 40, {1, 0.85f, 0.2f, 1},
                TextAlign::right, TextVAlign::bottom);
-    const Image img = draw(f);
+    const Picture img = draw(f);
 
     std::filesystem::create_directories(TARMAC_BINARY_DIR "/screenshots");
     write_png(TARMAC_BINARY_DIR "/screenshots/render_gl_lit_box.png", img);
@@ -172,7 +172,7 @@ TEST_F(RendererGl, ReadBackIsTopRowFirst) {
     cam.viewport = {0, 0, 0.5f, 0.5f};  // bottom left
     cam.clear_colour = {0, 1, 0, 1};
     f.cameras.push_back(cam);
-    const Image img = draw(f);
+    const Picture img = draw(f);
     ASSERT_EQ(img.width, size.x);
     ASSERT_EQ(img.height, size.y);
     expect_colour(img, {5, size.y - 5}, {0, 1, 0});
@@ -183,7 +183,7 @@ TEST_F(RendererGl, ReadBackIsTopRowFirst) {
 TEST_F(RendererGl, CamerasDrawInDepthOrderIntoTheirViewports) {
     struct Case {
         const char* what;
-        int main_depth, minimap_depth;
+        float main_depth, minimap_depth;
         glm::vec3 corner;
     };
     const Case cases[] = {{"minimap after the main view", 0, 1, {0, 1, 0}},
@@ -199,7 +199,7 @@ TEST_F(RendererGl, CamerasDrawInDepthOrderIntoTheirViewports) {
         main.clear_colour = {1, 0, 0, 1};
         main.depth = c.main_depth;
         f.cameras = {minimap, main};
-        const Image img = draw(f);
+        const Picture img = draw(f);
         expect_colour(img, {size.x - 10, 10}, c.corner);
         expect_colour(img, {size.x / 2, size.y / 2}, {1, 0, 0});
         expect_colour(img, {size.x - 10, size.y / 2}, {1, 0, 0});
@@ -222,7 +222,7 @@ TEST_F(RendererGl, DepthOnlyCamerasAndCullingMasks) {
     f.draws.push_back(box(left, {1, 1, 0}, 1));                  // the world camera only
     f.draws.push_back(box(right, {0, 1, 1}, 2));                 // the overlay only
     f.draws.push_back(box(glm::mat4(1.0f), {1, 0, 1}, 4));       // nobody
-    const Image img = draw(f);
+    const Picture img = draw(f);
     expect_colour(img, on_screen(world, {-2, 0, -0.5f}), {1, 1, 0});  // kept by the depth-only clear
     expect_colour(img, on_screen(world, {2, 0, -0.5f}), {0, 1, 1});
     expect_colour(img, on_screen(world, {0, 0, -0.5f}), {0, 0, 1});
@@ -236,7 +236,7 @@ TEST_F(RendererGl, MirroredModelsShowTheirOutside) {
     f.light.direction = {0.2f, -0.3f, 1.0f};  // from behind the camera: front faces bright
     f.draws.push_back(box(glm::translate(glm::mat4(1.0f), {-1.5f, 0, 0}), {0.8f, 0.8f, 0.8f}));
     f.draws.push_back(box(glm::scale(glm::translate(glm::mat4(1.0f), {1.5f, 0, 0}), {-1, 1, 1}), {0.8f, 0.8f, 0.8f}));
-    const Image img = draw(f);
+    const Picture img = draw(f);
     const glm::vec3 plain = rgb(img, on_screen(cam, {-1.5f, 0, -0.5f}));
     expect_colour(img, on_screen(cam, {1.5f, 0, -0.5f}), plain);
     EXPECT_GT(plain.r, 0.6f);  // lit from the front, not the inside of the far face
@@ -276,7 +276,7 @@ TEST_F(RendererGl, FogFadesDistantMeshesUnlessTheCameraOptsOut) {
         const glm::mat4 wall = glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, c.distance + 0.05f}),
                                           glm::vec3(c.distance, c.distance, 0.1f));
         f.draws.push_back(box(wall, colour));
-        const Image img = draw(f);
+        const Picture img = draw(f);
         expect_colour(img, {size.x / 2, size.y / 2}, glm::mix(colour, fog, c.fog_amount), 5.0f / 255.0f);
     }
 }
@@ -288,8 +288,8 @@ TEST_F(RendererGl, BlobShadowDarkensTheGroundUnderIt) {
     f.cameras.push_back(cam);
     const glm::vec3 ground{0.5f, 0.6f, 0.4f};
     f.draws.push_back({renderer->primitive(PrimitiveKind::plane), glm::mat4(1.0f), glm::vec4(ground, 1)});
-    f.shadows.push_back({{0, 0, 0}, {1.0f, 2.0f}, glm::radians(90.0f), 0.6f});
-    const Image img = draw(f);
+    f.shadows.push_back(flat_blob_shadow({0, 0, 0}, {1.0f, 2.0f}, glm::radians(90.0f), 0.6f));
+    const Picture img = draw(f);
     const glm::vec3 centre = rgb(img, on_screen(cam, {0, 0, 0}));
     EXPECT_NEAR(centre.g, ground.g * 0.4f, 4.0f / 255.0f);  // full opacity at the middle
     // Turned a quarter: long across x now, short along z.
@@ -348,7 +348,7 @@ TEST_F(RendererGl, GeneratedMeshesCarryTheirVertexColours) {
     const CameraView cam = camera_looking({0, 8, -0.01f}, {0, 0, 0});
     f.cameras.push_back(cam);
     f.draws.push_back({h, glm::mat4(1.0f), glm::vec4(1, 0.5f, 1, 1)});  // tint halves green
-    const Image img = draw(f);
+    const Picture img = draw(f);
     expect_colour(img, on_screen(cam, {-1.5f, 0, 0.5f}), {0.3f, 0.15f, 0.3f});
     // The second pair blends grey into white across the strip.
     const glm::vec3 mid = rgb(img, on_screen(cam, {1.0f, 0, 0}));
@@ -364,7 +364,7 @@ TEST_F(RendererGl, GeneratedMeshesCarryTheirVertexColours) {
 TEST_F(RendererGl, RoundedQuadsAndLabelsSitInTheirRects) {
     Frame f;
     f.add_quad({100, 100}, {400, 200}, {1, 0.5f, 0, 1}, 40.0f);
-    const Image quad = draw(f);
+    const Picture quad = draw(f);
     expect_colour(quad, {103, 103}, {0, 0, 0});    // the cut corner
     expect_colour(quad, {250, 150}, {1, 0.5f, 0});
     expect_colour(quad, {102, 150}, {1, 0.5f, 0}); // the straight edge is not cut
@@ -377,7 +377,7 @@ TEST_F(RendererGl, RoundedQuadsAndLabelsSitInTheirRects) {
         SCOPED_TRACE(testing::Message() << "align " << int(h) << " valign " << int(v));
         Frame t;
         t.add_text(lo, hi, "Garage \xE2\x80\x94 Best 1:02", 44, {1, 1, 1, 1}, h, v);
-        const Image img = draw(t);
+        const Picture img = draw(t);
         glm::ivec2 ink_lo(size), ink_hi(-1);
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x)
@@ -437,7 +437,7 @@ void fill_race_frame(Frame& f, const Renderer& r, int frame_number) {
         const glm::mat4 m = glm::translate(glm::mat4(1.0f), {std::sin(a) * 40, 0.5f, std::cos(a) * 40 + 20});
         f.draws.push_back({r.primitive(kinds[i % 3]), m, glm::vec4(0.2f + 0.004f * float(i), 0.4f, 0.8f, 1)});
     }
-    for (int i = 0; i < 6; ++i) f.shadows.push_back({{float(i) * 3 - 8, 0, 5}, {1, 2}, 0.1f * float(i), 0.5f});
+    for (int i = 0; i < 6; ++i) f.shadows.push_back(flat_blob_shadow({float(i) * 3 - 8, 0, 5}, {1, 2}, 0.1f * float(i), 0.5f));
     char text[32];
     for (int i = 0; i < 30; ++i) {
         const glm::vec2 at{20.0f + float(i % 5) * 250.0f, 20.0f + float(i / 5) * 110.0f};
@@ -462,7 +462,7 @@ TEST_F(RendererGl, ASteadyRaceFrameAllocatesNothing) {
     EXPECT_EQ(renderer->stats().gl_error, 0u);
     EXPECT_EQ(renderer->stats().mesh_batches, 8);  // four meshes, two cameras
     EXPECT_EQ(renderer->stats().ui_batches, 30);  // the sizes alternate label by label
-    Image img;
+    Picture img;
     renderer->read_pixels(img, size);
     write_png(TARMAC_BINARY_DIR "/screenshots/render_gl_race_frame.png", img);
     window->swap();

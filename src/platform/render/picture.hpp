@@ -9,7 +9,7 @@
 namespace tarmac {
 
 // An RGBA picture, eight bits a channel, top row first (as image files store them).
-struct Image {
+struct Picture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
@@ -23,9 +23,9 @@ struct Image {
 };
 
 // Reverses the row order in place: the GPU reads pixels bottom row first.
-void flip_rows(Image& image);
+void flip_rows(Picture& image);
 
 // Writes a PNG; throws std::runtime_error when the file cannot be written.
-void write_png(const std::filesystem::path& file, const Image& image);
+void write_png(const std::filesystem::path& file, const Picture& image);
 
 } // namespace tarmac
