@@ -119,7 +119,7 @@ void SceneView::ui_walk(const GameObject& o, float fade, Frame& frame) const {
         const Button* button = o.get_component<Button>();
         const bool disabled = button && !button->interactable;
         if (disabled) fade *= UiLook::disabled_fade;
-        if (const Image* image = o.get_component<Image>()) {
+        if (const UiImage* image = o.get_component<UiImage>()) {
             glm::vec4 c = image->color;
             if (button && button->pressed() && !disabled) c = glm::vec4(glm::vec3(c) * UiLook::pressed_shade, c.a);
             if (disabled) {
