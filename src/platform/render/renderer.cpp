@@ -205,13 +205,9 @@ struct StreamBuffer {
 
     void upload(const void* data, std::size_t bytes) {
         glBindBuffer(target, id);
-        if (bytes > capacity) {
-            capacity = std::max(bytes, capacity * 2);
-            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-        } else {
-            // Orphan the old storage so the GPU can still read last frame's while we write.
-            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-        }
+        if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+        // Orphaning the old storage lets the GPU still read last frame's while we write.
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
         if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
     }
 };

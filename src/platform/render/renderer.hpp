@@ -32,8 +32,9 @@ struct RenderStats {
 // steady scene no frame allocates.
 class Renderer final : public MeshStore {
   public:
-    // Needs a current context (a GlWindow). Throws std::runtime_error when the font cannot
-    // be read or a shader does not build.
+    // Needs a current context (a GlWindow), and must go before that window does: it frees
+    // its GL objects on the way out. Throws std::runtime_error when the font cannot be read
+    // or a shader does not build.
     explicit Renderer(const std::filesystem::path& font_file);
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
