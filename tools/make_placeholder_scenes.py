@@ -56,6 +56,37 @@ def background(color):
                                                  {"type": "Image", "color": color, "raycastTarget": False}]}
 
 
+def pace():
+    return {"name": "FrameRate", "components": [{"type": "TargetFrameRate", "target": 60}]}
+
+
+def pedal(ids, name, text, component, position, oid=None):
+    return {"id": oid or ids(), "name": name,
+            "components": [rect((1, 1), position, (150, 150), pivot=(1, 1)),
+                           {"type": "Image", "color": [0.85, 0.85, 0.85, 0.35]},
+                           {"type": "Button"}, {"type": component}],
+            "children": [{"name": name + "Label", "components": [
+                rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
+                {"type": "Label", "text": text, "fontSize": 30}]}]}
+
+
+def driving_controls(ids):
+    left, right = ids(), ids()
+    steer = lambda oid, name, text, x: {
+        "id": oid, "name": name,
+        "components": [rect((0, 1), (x, -30), (150, 150), pivot=(0, 1)),
+                       {"type": "Image", "color": [0.85, 0.85, 0.85, 0.35]}, {"type": "Button"}],
+        "children": [{"name": name + "Label", "components": [
+            rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), {"type": "Label", "text": text, "fontSize": 40}]}]}
+    return {"name": "DrivingControls", "components": [{"type": "OnScreenControls"}],
+            "children": [steer(left, "SteerLeft", "<", 30), steer(right, "SteerRight", ">", 200),
+                         {"name": "Steering", "components": [
+                             {"type": "SteeringControl", "left": {"ref": left}, "right": {"ref": right},
+                              "rampRate": 4}]},
+                         pedal(ids, "Forward", "Go", "ForwardButton", (-30, -30)),
+                         pedal(ids, "BackWard", "Brake", "BackButton", (-200, -30))]}
+
+
 def write(index, stem, objects):
     with open(os.path.join(OUT, f"{index}_{stem}.json"), "w") as f:
         json.dump({"name": stem.replace("_", " "), "objects": objects}, f, indent=1)
@@ -65,9 +96,18 @@ def write(index, stem, objects):
 def main_menu():
     ids = Ids()
     menu = ids()
+    sound_label = ids()
+    sound = ids()
     return [
         background([0.09, 0.11, 0.15, 1]),
+        pace(),
         {"id": menu, "name": "Menu", "components": [{"type": "firstmenuscreen"}]},
+        {"id": sound, "name": "Sound", "components": [
+            rect((1, 0), (-150, 70), (240, 100)), {"type": "Image", "color": [0.2, 0.2, 0.25, 1]},
+            {"type": "Button", "onClick": [{"target": sound, "operation": "SoundToggle.Toggle"}]},
+            {"type": "SoundToggle", "label": {"ref": sound_label}}],
+         "children": [{"id": sound_label, "name": "SoundLabel", "components": [
+             rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), {"type": "Label", "text": "Sound: on", "fontSize": 30}]}]},
         label("Title", "Tarmac Sprint", position=(0, -200), font=72),
         button(ids, "Play", "Play", menu, "firstmenuscreen.playgame", position=(0, -40)),
         button(ids, "Cars", "Cars", menu, "firstmenuscreen.carOption", position=(0, 80)),
@@ -82,7 +122,7 @@ def level_select():
     ids = Ids()
     loader, options = ids(), ids()
     loading, bar, percent = ids(), ids(), ids()
-    objects = [background([0.08, 0.12, 0.10, 1]),
+    objects = [background([0.08, 0.12, 0.10, 1]), pace(),
                label("Title", "Choose a track", position=(0, -280), font=56),
                {"id": options, "name": "Options", "components": [{"type": "playoptionscr"}]},
                button(ids, "Back", "Back", options, "playoptionscr.back", anchor=(0, 1),
@@ -125,7 +165,9 @@ def level(number, index):
     cont = f"after{number}open{number + 1}" if number < 6 else "Allopen"
     return [
         background([0.10, 0.10, 0.12, 1]),
+        pace(),
         label("Title", f"Level {number}", position=(0, -300), font=48),
+        driving_controls(ids),
         label("Timer", "", anchor=(0.5, 0), position=(0, 50), size=(300, 60), font=40, oid=timer),
         {"id": pause, "name": "PauseMenu", "components": [{"type": "Pausemanu", "PauseManuUI": {"ref": pause_panel}}]},
         {"id": clock, "name": "Clock", "components": [{"type": "countdown", "LoseUI": {"ref": lose_panel},
@@ -161,6 +203,7 @@ def showroom():
     room, back = ids(), ids()
     return [
         background([0.14, 0.10, 0.08, 1]),
+        pace(),
         label("Title", "Showroom", position=(0, -280), font=56),
         {"id": room, "name": "Showroom", "components": [{"type": "rotatecar"}]},
         {"id": back, "name": "BackScript", "components": [{"type": "backscript"}]},

@@ -80,14 +80,10 @@ void SceneView::sweep_uploads() {
 void SceneView::build(const Scene& scene, glm::ivec2 screen, Frame& frame) {
     // Looked up every frame: nine lookups are nothing, and a stale pointer would be.
     const ComponentRegistry& registry = scene.engine().registry();
-    m_kinds = {registry.find(typeid(MeshRenderer)),
-               registry.find(typeid(Camera)),
-               registry.find(typeid(DirectionalLight)),
-               registry.find(typeid(UiRect)),
-               registry.find(typeid(Image)),
-               registry.find(typeid(Button)),
-               registry.find(typeid(Slider)),
-               registry.find(typeid(Label)),
+    m_kinds = {registry.find(typeid(MeshRenderer)),     registry.find(typeid(Camera)),
+               registry.find(typeid(DirectionalLight)), registry.find(typeid(UiRect)),
+               registry.find(typeid(UiImage)),          registry.find(typeid(Button)),
+               registry.find(typeid(Slider)),           registry.find(typeid(Label)),
                registry.find(typeid(OnScreenControls))};
     frame.clear();
     bool have_light = false;
@@ -135,7 +131,7 @@ void SceneView::build(const Scene& scene, glm::ivec2 screen, Frame& frame) {
 void SceneView::ui_walk(const GameObject& o, float fade, Frame& frame) const {
     if (!o.active_self() || o.destroyed()) return;
     const UiRect* r = nullptr;
-    const Image* image = nullptr;
+    const UiImage* image = nullptr;
     const Button* button = nullptr;
     const Slider* slider = nullptr;
     const Label* label = nullptr;
@@ -146,7 +142,7 @@ void SceneView::ui_walk(const GameObject& o, float fade, Frame& frame) const {
         if (kind == m_kinds.ui_rect && !r)
             r = static_cast<const UiRect*>(c.get());
         else if (kind == m_kinds.image && !image)
-            image = static_cast<const Image*>(c.get());
+            image = static_cast<const UiImage*>(c.get());
         else if (kind == m_kinds.button && !button)
             button = static_cast<const Button*>(c.get());
         else if (kind == m_kinds.slider && !slider)

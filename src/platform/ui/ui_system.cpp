@@ -11,7 +11,7 @@ namespace {
 
 bool takes_presses(const GameObject& o) {
     if (o.get_component<Button>()) return true;
-    const Image* image = o.get_component<Image>();
+    const UiImage* image = o.get_component<UiImage>();
     return image && image->raycastTarget;
 }
 
@@ -65,7 +65,10 @@ void UiSystem::pointer_up(int finger, GameObject* over) {
         m_engine.dispatch(c, "on_pointer_up", [&] { c.on_pointer_up(finger); });
     }
     if (over == target && target->active_in_hierarchy())
-        if (Button* button = target->get_component<Button>()) button->click();
+        if (Button* button = target->get_component<Button>()) {
+            if (button->interactable && m_click_hook) m_click_hook();
+            button->click();
+        }
 }
 
 void UiSystem::click(GameObject& target) {

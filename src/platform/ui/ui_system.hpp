@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <vector>
 
 namespace tarmac {
@@ -32,6 +33,8 @@ class UiSystem {
     // Focus lost: every finger comes up, over nothing.
     void release_all();
     bool finger_down(int finger) const;
+    // Called on every click of an interactable button (the app plays a click sound).
+    void set_click_hook(std::function<void()> hook) { m_click_hook = std::move(hook); }
 
   private:
     struct Press {
@@ -41,6 +44,7 @@ class UiSystem {
 
     Engine& m_engine;
     std::vector<Press> m_presses;
+    std::function<void()> m_click_hook;
 };
 
 } // namespace tarmac

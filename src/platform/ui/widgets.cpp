@@ -43,8 +43,8 @@ void Label::describe(Schema<Label>& s) {
         .field("align", &Label::align);
 }
 
-void Image::describe(Schema<Image>& s) {
-    s.field("color", &Image::color).field("raycastTarget", &Image::raycastTarget);
+void UiImage::describe(Schema<UiImage>& s) {
+    s.field("color", &UiImage::color).field("raycastTarget", &UiImage::raycastTarget);
 }
 
 void Button::describe(Schema<Button>& s) {
@@ -85,7 +85,7 @@ void Slider::set_value(float v) {
 void register_ui_components(ComponentRegistry& registry) {
     registry.add<UiRect>("UiRect");
     registry.add<Label>("Label");
-    registry.add<Image>("Image");
+    registry.add<UiImage>("Image");
     registry.add<Button>("Button");
     registry.add<Slider>("Slider");
     registry.add<SteeringControl>("SteeringControl");

@@ -59,9 +59,10 @@ template <> struct RefText<Label> {
     static std::string text(const Label& label) { return "\"" + label.text + "\""; }
 };
 
-class Image : public Component {
+// A coloured rect (named "Image" in scene files).
+class UiImage : public Component {
   public:
-    static void describe(Schema<Image>& s);
+    static void describe(Schema<UiImage>& s);
 
     glm::vec4 color{1.0f};     // RGBA 0..1
     bool raycastTarget = true; // whether it takes pointer presses (and hides what is under it)
