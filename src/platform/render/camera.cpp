@@ -1,7 +1,7 @@
 #include "platform/render/camera.hpp"
 
-#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/errors.hpp"
 #include "platform/core/game_object.hpp"
@@ -9,16 +9,16 @@
 namespace tarmac {
 
 void Camera::describe(Schema<Camera>& s) {
-    s.field("fieldOfView", &Camera::fieldOfView)           // degrees; default 60
-        .field("orthographic", &Camera::orthographic)      // default false
+    s.field("fieldOfView", &Camera::fieldOfView)              // degrees; default 60
+        .field("orthographic", &Camera::orthographic)         // default false
         .field("orthographicSize", &Camera::orthographicSize) // metres; default 5
-        .field("viewportRect", &Camera::viewportRect)      // fractions; default [0, 0, 1, 1]
-        .field("depth", &Camera::depth)                    // default 0
-        .field("nearClip", &Camera::nearClip)              // metres; default 0.3
-        .field("farClip", &Camera::farClip)                // metres; default 1000
-        .field("clearFlags", &Camera::clearFlags)          // default "color"
-        .field("backgroundColor", &Camera::backgroundColor) // RGBA 0..1
-        .field("fog", &Camera::fog);                       // default true
+        .field("viewportRect", &Camera::viewportRect)         // fractions; default [0, 0, 1, 1]
+        .field("depth", &Camera::depth)                       // default 0
+        .field("nearClip", &Camera::nearClip)                 // metres; default 0.3
+        .field("farClip", &Camera::farClip)                   // metres; default 1000
+        .field("clearFlags", &Camera::clearFlags)             // default "color"
+        .field("backgroundColor", &Camera::backgroundColor)   // RGBA 0..1
+        .field("fog", &Camera::fog);                          // default true
 }
 
 std::optional<ClearMode> clear_mode_named(std::string_view name) {

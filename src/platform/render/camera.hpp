@@ -16,15 +16,15 @@ class Camera : public Component {
   public:
     static void describe(Schema<Camera>& s);
 
-    float fieldOfView = 60.0f;     // degrees, vertical
+    float fieldOfView = 60.0f; // degrees, vertical
     bool orthographic = false;
     float orthographicSize = 5.0f; // half the view's height, metres
     // x, y, width, height as fractions of the screen, from its bottom left.
     glm::vec4 viewportRect{0.0f, 0.0f, 1.0f, 1.0f};
-    float depth = 0.0f;            // lower depths draw first
-    float nearClip = 0.3f;         // metres
-    float farClip = 1000.0f;       // metres
-    std::string clearFlags = "color";  // "color", "depth" (draw over lower cameras) or "nothing"
+    float depth = 0.0f;               // lower depths draw first
+    float nearClip = 0.3f;            // metres
+    float farClip = 1000.0f;          // metres
+    std::string clearFlags = "color"; // "color", "depth" (draw over lower cameras) or "nothing"
     glm::vec4 backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
     // Whether the light's fog applies. Orthographic views (the minimap) are never fogged:
     // their distance to the ground says nothing about how far the driver can see.

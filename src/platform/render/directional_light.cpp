@@ -6,13 +6,13 @@
 namespace tarmac {
 
 void DirectionalLight::describe(Schema<DirectionalLight>& s) {
-    s.field("color", &DirectionalLight::color)            // RGBA 0..1; default warm white
-        .field("intensity", &DirectionalLight::intensity) // default 1
-        .field("ambient", &DirectionalLight::ambient)     // RGBA 0..1; default cool grey
-        .field("fog", &DirectionalLight::fog)             // default "none"
-        .field("fogColor", &DirectionalLight::fogColor)   // RGBA 0..1
-        .field("fogStart", &DirectionalLight::fogStart)   // metres; default 50
-        .field("fogEnd", &DirectionalLight::fogEnd)       // metres; default 300
+    s.field("color", &DirectionalLight::color)               // RGBA 0..1; default warm white
+        .field("intensity", &DirectionalLight::intensity)    // default 1
+        .field("ambient", &DirectionalLight::ambient)        // RGBA 0..1; default cool grey
+        .field("fog", &DirectionalLight::fog)                // default "none"
+        .field("fogColor", &DirectionalLight::fogColor)      // RGBA 0..1
+        .field("fogStart", &DirectionalLight::fogStart)      // metres; default 50
+        .field("fogEnd", &DirectionalLight::fogEnd)          // metres; default 300
         .field("fogDensity", &DirectionalLight::fogDensity); // per metre; default 0.01
 }
 

@@ -16,10 +16,10 @@ class DirectionalLight : public Component {
   public:
     static void describe(Schema<DirectionalLight>& s);
 
-    glm::vec4 color{1.0f, 0.96f, 0.88f, 1.0f};   // RGB 0..1; alpha is ignored
+    glm::vec4 color{1.0f, 0.96f, 0.88f, 1.0f}; // RGB 0..1; alpha is ignored
     float intensity = 1.0f;
     glm::vec4 ambient{0.35f, 0.38f, 0.45f, 1.0f}; // light from everywhere, RGB 0..1
-    std::string fog = "none";                    // "none", "linear" or "exponential"
+    std::string fog = "none";                     // "none", "linear" or "exponential"
     glm::vec4 fogColor{0.62f, 0.7f, 0.8f, 1.0f};
     float fogStart = 50.0f;   // metres; linear fog begins here
     float fogEnd = 300.0f;    // metres; linear fog hides everything from here on

@@ -7,11 +7,11 @@
 namespace tarmac {
 
 void MeshRenderer::describe(Schema<MeshRenderer>& s) {
-    s.field("mesh", &MeshRenderer::mesh)                    // shape name; default "box"
-        .field("color", &MeshRenderer::color)               // RGBA 0..1; default white
-        .field("blobShadow", &MeshRenderer::blobShadow)     // default false
-        .field("shadowSize", &MeshRenderer::shadowSize)     // metres; default 0 (from the mesh)
-        .field("shadowDrop", &MeshRenderer::shadowDrop)     // metres; default 0
+    s.field("mesh", &MeshRenderer::mesh)                       // shape name; default "box"
+        .field("color", &MeshRenderer::color)                  // RGBA 0..1; default white
+        .field("blobShadow", &MeshRenderer::blobShadow)        // default false
+        .field("shadowSize", &MeshRenderer::shadowSize)        // metres; default 0 (from the mesh)
+        .field("shadowDrop", &MeshRenderer::shadowDrop)        // metres; default 0
         .field("shadowOpacity", &MeshRenderer::shadowOpacity); // 0..1; default 0.55
 }
 
@@ -47,16 +47,22 @@ void MeshRenderer::set_mesh(std::shared_ptr<const MeshData> data) {
     mesh = "generated";
 }
 
-std::optional<PrimitiveKind> MeshRenderer::primitive() const { return primitive_named(mesh); }
+std::optional<PrimitiveKind> MeshRenderer::primitive() const {
+    return primitive_named(mesh);
+}
 
 namespace {
 // The shapes' boxes, in make_primitive's default sizes.
 glm::vec3 primitive_half(PrimitiveKind kind) {
     switch (kind) {
-    case PrimitiveKind::box: return {0.5f, 0.5f, 0.5f};
-    case PrimitiveKind::cylinder: return {0.5f, 1.0f, 0.5f};
-    case PrimitiveKind::sphere: return {0.5f, 0.5f, 0.5f};
-    case PrimitiveKind::plane: return {5.0f, 0.0f, 5.0f};
+    case PrimitiveKind::box:
+        return {0.5f, 0.5f, 0.5f};
+    case PrimitiveKind::cylinder:
+        return {0.5f, 1.0f, 0.5f};
+    case PrimitiveKind::sphere:
+        return {0.5f, 0.5f, 0.5f};
+    case PrimitiveKind::plane:
+        return {5.0f, 0.0f, 5.0f};
     }
     return glm::vec3(0.5f);
 }

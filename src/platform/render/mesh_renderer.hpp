@@ -17,11 +17,11 @@ class MeshRenderer : public Component {
   public:
     static void describe(Schema<MeshRenderer>& s);
 
-    std::string mesh = "box";  // "box", "cylinder", "sphere", "plane", or "generated"
-    glm::vec4 color{1.0f};     // RGB multiplies the mesh; alpha is ignored
-    bool blobShadow = false;   // a soft shadow on the ground under it (cars)
-    glm::vec2 shadowSize{0.0f};  // metres across and along; 0: a little more than the mesh
-    float shadowDrop = 0.0f;     // metres from the mesh's underside down to the ground
+    std::string mesh = "box";   // "box", "cylinder", "sphere", "plane", or "generated"
+    glm::vec4 color{1.0f};      // RGB multiplies the mesh; alpha is ignored
+    bool blobShadow = false;    // a soft shadow on the ground under it (cars)
+    glm::vec2 shadowSize{0.0f}; // metres across and along; 0: a little more than the mesh
+    float shadowDrop = 0.0f;    // metres from the mesh's underside down to the ground
     float shadowOpacity = 0.55f;
 
     // A scene naming a shape we do not have is told so once, when the object wakes.

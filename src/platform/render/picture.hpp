@@ -17,7 +17,8 @@ struct Picture {
     // (x, y) from the top left; the caller keeps them inside the picture.
     glm::u8vec4 pixel(int x, int y) const {
         const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                        static_cast<std::size_t>(x)) * 4;
+                        static_cast<std::size_t>(x)) *
+                       4;
         return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
     }
 };

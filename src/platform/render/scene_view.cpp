@@ -4,7 +4,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/core/schema.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/directional_light.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -25,10 +27,13 @@ bool blob_shadow(const MeshRenderer& m, const glm::mat4& model, BlobShadow& out)
     // On its side or its roof the car has no ground under it to darken.
     if (up.y < 0.2f) return false;
     const glm::vec3 lo = m.bounds_min(), hi = m.bounds_max();
-    const glm::vec3 bottom(model * glm::vec4((lo.x + hi.x) * 0.5f, lo.y, (lo.z + hi.z) * 0.5f, 1.0f));
-    const float margin = 1.15f;  // a blob a little wider than the body reads as contact
-    const float half_x = m.shadowSize.x > 0.0f ? m.shadowSize.x * 0.5f : (hi.x - lo.x) * sx * 0.5f * margin;
-    const float half_z = m.shadowSize.y > 0.0f ? m.shadowSize.y * 0.5f : (hi.z - lo.z) * sz * 0.5f * margin;
+    const glm::vec3 bottom(model *
+                           glm::vec4((lo.x + hi.x) * 0.5f, lo.y, (lo.z + hi.z) * 0.5f, 1.0f));
+    const float margin = 1.15f; // a blob a little wider than the body reads as contact
+    const float half_x =
+        m.shadowSize.x > 0.0f ? m.shadowSize.x * 0.5f : (hi.x - lo.x) * sx * 0.5f * margin;
+    const float half_z =
+        m.shadowSize.y > 0.0f ? m.shadowSize.y * 0.5f : (hi.z - lo.z) * sz * 0.5f * margin;
     out = {bottom - up * m.shadowDrop, ax / sx * half_x, az / sz * half_z, m.shadowOpacity};
     return true;
 }
@@ -44,7 +49,8 @@ TextAlign align_named(const std::string& name) {
 SceneView::SceneView(MeshStore& meshes) : m_meshes(meshes) {}
 
 SceneView::~SceneView() {
-    for (auto& [data, upload] : m_uploads) m_meshes.release_mesh(upload.handle);
+    for (auto& [data, upload] : m_uploads)
+        m_meshes.release_mesh(upload.handle);
 }
 
 MeshHandle SceneView::generated(const std::shared_ptr<const MeshData>& data) {
@@ -56,7 +62,8 @@ MeshHandle SceneView::generated(const std::shared_ptr<const MeshData>& data) {
         it->second = {data, m_meshes.upload_mesh(*data)};
         return it->second.handle;
     }
-    return m_uploads.emplace(data.get(), Upload{data, m_meshes.upload_mesh(*data)}).first->second.handle;
+    return m_uploads.emplace(data.get(), Upload{data, m_meshes.upload_mesh(*data)})
+        .first->second.handle;
 }
 
 void SceneView::sweep_uploads() {
@@ -71,25 +78,36 @@ void SceneView::sweep_uploads() {
 }
 
 void SceneView::build(const Scene& scene, glm::ivec2 screen, Frame& frame) {
+    // Looked up every frame: nine lookups are nothing, and a stale pointer would be.
+    const ComponentRegistry& registry = scene.engine().registry();
+    m_kinds = {registry.find(typeid(MeshRenderer)),     registry.find(typeid(Camera)),
+               registry.find(typeid(DirectionalLight)), registry.find(typeid(UiRect)),
+               registry.find(typeid(UiImage)),          registry.find(typeid(Button)),
+               registry.find(typeid(Slider)),           registry.find(typeid(Label)),
+               registry.find(typeid(OnScreenControls))};
     frame.clear();
     bool have_light = false;
     for (std::size_t i = 0; i < scene.size(); ++i) {
         const GameObject& o = scene.at(i);
         if (o.destroyed() || !o.active_in_hierarchy()) continue;
         for (const auto& c : o.components()) {
-            if (const auto* m = dynamic_cast<const MeshRenderer*>(c.get())) {
+            const ClassInfo* kind = &c->class_info();
+            if (kind == m_kinds.mesh_renderer) {
+                const auto& m = static_cast<const MeshRenderer&>(*c);
                 MeshHandle mesh;
-                if (const auto kind = m->primitive()) mesh = m_meshes.primitive(*kind);
-                else if (m->generated()) mesh = generated(m->generated());
+                if (const auto shape = m.primitive())
+                    mesh = m_meshes.primitive(*shape);
+                else if (m.generated())
+                    mesh = generated(m.generated());
                 if (mesh.empty()) continue;
                 const glm::mat4 model = o.transform().local_to_world();
-                frame.draws.push_back({mesh, model, m->color, 1});
+                frame.draws.push_back({mesh, model, m.color, 1});
                 BlobShadow shadow;
-                if (m->blobShadow && blob_shadow(*m, model, shadow)) frame.shadows.push_back(shadow);
-            } else if (const auto* cam = dynamic_cast<const Camera*>(c.get())) {
-                frame.cameras.push_back(cam->view());
-            } else if (const auto* light = dynamic_cast<const DirectionalLight*>(c.get())) {
-                if (!have_light) frame.light = light->settings();
+                if (m.blobShadow && blob_shadow(m, model, shadow)) frame.shadows.push_back(shadow);
+            } else if (kind == m_kinds.camera) {
+                frame.cameras.push_back(static_cast<const Camera&>(*c).view());
+            } else if (kind == m_kinds.light) {
+                if (!have_light) frame.light = static_cast<const DirectionalLight&>(*c).settings();
                 have_light = true;
             }
         }
@@ -112,16 +130,38 @@ void SceneView::build(const Scene& scene, glm::ivec2 screen, Frame& frame) {
 
 void SceneView::ui_walk(const GameObject& o, float fade, Frame& frame) const {
     if (!o.active_self() || o.destroyed()) return;
-    if (o.get_component<OnScreenControls>() && hidden_by_gamepad(o)) return;
-    if (const UiRect* r = o.get_component<UiRect>()) {
+    const UiRect* r = nullptr;
+    const UiImage* image = nullptr;
+    const Button* button = nullptr;
+    const Slider* slider = nullptr;
+    const Label* label = nullptr;
+    bool controls = false;
+    // One pass over the components; the first of each class counts, as get_component's would.
+    for (const auto& c : o.components()) {
+        const ClassInfo* kind = &c->class_info();
+        if (kind == m_kinds.ui_rect && !r)
+            r = static_cast<const UiRect*>(c.get());
+        else if (kind == m_kinds.image && !image)
+            image = static_cast<const UiImage*>(c.get());
+        else if (kind == m_kinds.button && !button)
+            button = static_cast<const Button*>(c.get());
+        else if (kind == m_kinds.slider && !slider)
+            slider = static_cast<const Slider*>(c.get());
+        else if (kind == m_kinds.label && !label)
+            label = static_cast<const Label*>(c.get());
+        else if (kind == m_kinds.on_screen_controls)
+            controls = true;
+    }
+    if (controls && hidden_by_gamepad(o)) return;
+    if (r) {
         const Rect rect = r->rect(m_canvas);
         const glm::vec2 lo = rect.min * m_scale, hi = rect.max() * m_scale;
-        const Button* button = o.get_component<Button>();
         const bool disabled = button && !button->interactable;
         if (disabled) fade *= UiLook::disabled_fade;
-        if (const UiImage* image = o.get_component<UiImage>()) {
+        if (image) {
             glm::vec4 c = image->color;
-            if (button && button->pressed() && !disabled) c = glm::vec4(glm::vec3(c) * UiLook::pressed_shade, c.a);
+            if (button && button->pressed() && !disabled)
+                c = glm::vec4(glm::vec3(c) * UiLook::pressed_shade, c.a);
             if (disabled) {
                 // Greyed as well as faded, so it reads as "not now" and not as a lighter colour.
                 const float grey = glm::dot(glm::vec3(c), glm::vec3(0.3f, 0.59f, 0.11f));
@@ -130,7 +170,7 @@ void SceneView::ui_walk(const GameObject& o, float fade, Frame& frame) const {
             c.a *= fade;
             frame.add_quad(lo, hi, c, button ? UiLook::button_corner_radius * m_scale : 0.0f);
         }
-        if (const Slider* slider = o.get_component<Slider>()) {
+        if (slider) {
             const float h = hi.y - lo.y;
             const float value = std::clamp(slider->value, 0.0f, 1.0f);
             const float at = lo.x + (hi.x - lo.x) * value;
@@ -143,14 +183,15 @@ void SceneView::ui_walk(const GameObject& o, float fade, Frame& frame) const {
             const glm::vec2 centre{at, (lo.y + hi.y) * 0.5f};
             frame.add_quad(centre - knob, centre + knob, {1.0f, 1.0f, 1.0f, fade}, knob);
         }
-        if (const Label* label = o.get_component<Label>()) {
+        if (label) {
             glm::vec4 c = label->color;
             c.a *= fade;
-            frame.add_text(lo, hi, label->text, label->fontSize * m_scale, c, align_named(label->align),
-                           TextVAlign::middle, true);
+            frame.add_text(lo, hi, label->text, label->fontSize * m_scale, c,
+                           align_named(label->align), TextVAlign::middle, true);
         }
     }
-    for (const GameObject* child : o.transform().children()) ui_walk(*child, fade, frame);
+    for (const GameObject* child : o.transform().children())
+        ui_walk(*child, fade, frame);
 }
 
 } // namespace tarmac

@@ -13,7 +13,8 @@ Picture numbered(int w, int h) {
     Picture img{w, h, {}};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.rgba.insert(img.rgba.end(), {std::uint8_t(x), std::uint8_t(y), std::uint8_t(10 * x + y), 255});
+            img.rgba.insert(img.rgba.end(),
+                            {std::uint8_t(x), std::uint8_t(y), std::uint8_t(10 * x + y), 255});
     return img;
 }
 
@@ -22,7 +23,8 @@ TEST(Picture, FlipRowsReversesRowsAndKeepsColumns) {
         Picture img = numbered(2, h);
         flip_rows(img);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < 2; ++x) EXPECT_EQ(img.pixel(x, y), numbered(2, h).pixel(x, h - 1 - y));
+            for (int x = 0; x < 2; ++x)
+                EXPECT_EQ(img.pixel(x, y), numbered(2, h).pixel(x, h - 1 - y));
     }
 }
 
@@ -41,12 +43,15 @@ TEST(Picture, PngRoundTripsTopRowFirst) {
 }
 
 TEST(Picture, WritingFailsLoudly) {
-    EXPECT_THROW(write_png(std::filesystem::temp_directory_path() / "no-such-dir" / "x.png", numbered(2, 2)),
+    EXPECT_THROW(
+        write_png(std::filesystem::temp_directory_path() / "no-such-dir" / "x.png", numbered(2, 2)),
+        std::runtime_error);
+    EXPECT_THROW(write_png(std::filesystem::temp_directory_path() / "empty.png", Picture{}),
                  std::runtime_error);
-    EXPECT_THROW(write_png(std::filesystem::temp_directory_path() / "empty.png", Picture{}), std::runtime_error);
     Picture short_data = numbered(4, 4);
     short_data.rgba.resize(10);
-    EXPECT_THROW(write_png(std::filesystem::temp_directory_path() / "short.png", short_data), std::runtime_error);
+    EXPECT_THROW(write_png(std::filesystem::temp_directory_path() / "short.png", short_data),
+                 std::runtime_error);
 }
 
 } // namespace

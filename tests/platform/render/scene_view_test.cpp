@@ -37,8 +37,8 @@ class FakeMeshes final : public MeshStore {
 
 void expect_near(glm::vec3 got, glm::vec3 want, float tolerance = 1e-4f) {
     for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(got[k], want[k], tolerance) << "axis " << k << " of (" << got.x << ", " << got.y
-                                                << ", " << got.z << ")";
+        EXPECT_NEAR(got[k], want[k], tolerance)
+            << "axis " << k << " of (" << got.x << ", " << got.y << ", " << got.z << ")";
 }
 
 void expect_near(glm::vec2 got, glm::vec2 want, float tolerance = 1e-3f) {
@@ -96,12 +96,14 @@ TEST_F(SceneViewTest, CamerasByDepthTheFirstLightAndTheActiveMeshes) {
     EXPECT_TRUE(chase.fog);
     // The view puts what lies ahead of the camera object on +z, its right on +x.
     const Transform& eye = object("Chase").transform();
-    expect_near(glm::vec3(chase.view * glm::vec4(eye.position() + eye.forward() * 5.0f, 1)), {0, 0, 5});
-    expect_near(glm::vec3(chase.view * glm::vec4(eye.position() + eye.right() * 2.0f, 1)), {2, 0, 0});
+    expect_near(glm::vec3(chase.view * glm::vec4(eye.position() + eye.forward() * 5.0f, 1)),
+                {0, 0, 5});
+    expect_near(glm::vec3(chase.view * glm::vec4(eye.position() + eye.right() * 2.0f, 1)),
+                {2, 0, 0});
     EXPECT_TRUE(minimap.orthographic);
     EXPECT_EQ(minimap.orthographic_size, 60.0f);
     EXPECT_EQ(minimap.clear, ClearMode::depth_only);
-    EXPECT_FALSE(minimap.fog);  // orthographic views are never fogged
+    EXPECT_FALSE(minimap.fog); // orthographic views are never fogged
     EXPECT_EQ(minimap.viewport.x, 0.75f);
     EXPECT_EQ(minimap.viewport.height, 0.3f);
     expect_near(glm::vec3(minimap.view * glm::vec4(0, 0, 0, 1)), {0, 0, 80});
@@ -112,7 +114,7 @@ TEST_F(SceneViewTest, CamerasByDepthTheFirstLightAndTheActiveMeshes) {
     EXPECT_EQ(frame.light.fog_start, 20.0f);
     EXPECT_EQ(frame.light.fog_end, 200.0f);
 
-    ASSERT_EQ(frame.draws.size(), 2u);  // the parked car and its child are inactive
+    ASSERT_EQ(frame.draws.size(), 2u); // the parked car and its child are inactive
     EXPECT_EQ(frame.draws[0].mesh, meshes.primitive(PrimitiveKind::box));
     EXPECT_EQ(frame.draws[1].mesh, meshes.primitive(PrimitiveKind::cylinder));
     EXPECT_EQ(frame.draws[0].colour, glm::vec4(0.9f, 0.1f, 0.1f, 1));
@@ -150,7 +152,7 @@ TEST_F(SceneViewTest, ShadowsFollowTheGroundAndLeaveCarsOnTheirRoofs) {
 struct ScreenCase {
     const char* what;
     glm::vec2 screen;
-    float scale;  // screen pixels per reference pixel
+    float scale; // screen pixels per reference pixel
 };
 
 class SceneViewUi : public SceneViewTest, public ::testing::WithParamInterface<ScreenCase> {};
@@ -237,18 +239,18 @@ TEST_F(SceneViewTest, ButtonsShowPressedAndUnavailable) {
     buy.on_pointer_down(0);
     build();
     expect_near(glm::vec3(frame.ui[0].colour), glm::vec3(0.2f, 0.8f, 0.4f) * UiLook::pressed_shade);
-    EXPECT_EQ(frame.ui[1].colour, glm::vec4(1));  // the label keeps its colour
+    EXPECT_EQ(frame.ui[1].colour, glm::vec4(1)); // the label keeps its colour
     buy.on_pointer_up(0);
 
     buy.interactable = false;
     build();
     const glm::vec4 off = frame.ui[0].colour;
     EXPECT_FLOAT_EQ(off.a, UiLook::disabled_fade);
-    EXPECT_LT(off.g - off.r, 0.6f - 0.1f);  // greyed: the hue is mostly gone
-    EXPECT_FLOAT_EQ(frame.ui[1].colour.a, UiLook::disabled_fade);  // and its label fades with it
+    EXPECT_LT(off.g - off.r, 0.6f - 0.1f);                        // greyed: the hue is mostly gone
+    EXPECT_FLOAT_EQ(frame.ui[1].colour.a, UiLook::disabled_fade); // and its label fades with it
     buy.on_pointer_down(0);
     build();
-    EXPECT_EQ(frame.ui[0].colour, off);  // a held button that cannot be pressed does not darken
+    EXPECT_EQ(frame.ui[0].colour, off); // a held button that cannot be pressed does not darken
 }
 
 TEST_F(SceneViewTest, HiddenUiAndControlsHiddenByAGamepadAreNotDrawn) {
@@ -262,7 +264,7 @@ TEST_F(SceneViewTest, HiddenUiAndControlsHiddenByAGamepadAreNotDrawn) {
       {"name": "Not UI", "components": [{"type": "Label", "text": "no rect, no place"}]}
     ]})");
     build();
-    ASSERT_EQ(frame.ui.size(), 2u);  // the pedal and the speed
+    ASSERT_EQ(frame.ui.size(), 2u); // the pedal and the speed
     OnScreenControls::hidden = true;
     build();
     OnScreenControls::hidden = false;
@@ -280,14 +282,15 @@ TEST_F(SceneViewTest, GeneratedMeshesUploadOnceAndGoWithTheirRenderers) {
       {"name": "Kerb", "components": [{"type": "MeshRenderer", "mesh": "generated"}]}
     ]})");
     build();
-    EXPECT_TRUE(frame.draws.empty());  // nothing handed over yet
+    EXPECT_TRUE(frame.draws.empty()); // nothing handed over yet
     auto road = std::make_shared<const MeshData>(make_plane({10, 100}, 4));
     object("Road A").get_component<MeshRenderer>()->set_mesh(road);
     object("Road B").get_component<MeshRenderer>()->set_mesh(road);
     object("Kerb").get_component<MeshRenderer>()->set_mesh(make_box({0.5f, 0.2f, 100}));
     road.reset();
-    for (int i = 0; i < 3; ++i) build();
-    EXPECT_EQ(meshes.uploads, 2);  // the road once for both, the kerb once
+    for (int i = 0; i < 3; ++i)
+        build();
+    EXPECT_EQ(meshes.uploads, 2); // the road once for both, the kerb once
     ASSERT_EQ(frame.draws.size(), 3u);
     EXPECT_EQ(frame.draws[0].mesh, frame.draws[1].mesh);
     EXPECT_NE(frame.draws[0].mesh, frame.draws[2].mesh);
