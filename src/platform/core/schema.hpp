@@ -134,7 +134,11 @@ template <class X> void read(std::vector<X>& out, const nlohmann::json& j, const
         try {
             read(values[i], j[i], r);
         } catch (const FieldError& e) {
-            throw FieldError(e.what(), "/" + std::to_string(i) + e.path());
+            // Built step by step: "/" + a temporary trips a false -Wrestrict in GCC 12 at -O3.
+            std::string path(1, '/');
+            path += std::to_string(i);
+            path += e.path();
+            throw FieldError(e.what(), std::move(path));
         }
     }
     out = std::move(values);
