@@ -259,8 +259,9 @@ const std::unordered_map<std::string, Command>& commands() {
          }},
         {"axis",
          [](Context& c, const Words& w) {
-             want(w, 3, 3, "axis NAME VALUE");
-             c.game.input().set_axis(w[1], "script", static_cast<float>(to_number(w[2], "VALUE")));
+             want(w, 2, 3, "axis NAME [VALUE]");
+             if (w.size() == 2) c.reply(format_float(c.game.input().axis(w[1])));
+             else c.game.input().set_axis(w[1], "script", static_cast<float>(to_number(w[2], "VALUE")));
          }},
         {"key",
          [](Context& c, const Words& w) {
@@ -388,6 +389,17 @@ const std::unordered_map<std::string, Command>& commands() {
              const Rect at = r->rect(reference_canvas);
              c.reply(format_float(at.min.x) + " " + format_float(at.min.y) + " " +
                      format_float(at.size.x) + " " + format_float(at.size.y));
+         }},
+        {"touch",
+         [](Context& c, const Words& w) {
+             want(w, 5, 5, "touch down|move|up FINGER X Y");
+             if (w[1] != "down" && w[1] != "move" && w[1] != "up")
+                 throw ScriptError("expected: touch down|move|up FINGER X Y");
+             if (!c.runner.can_touch()) throw ScriptError("touch needs a window (run without --headless)");
+             const float x = static_cast<float>(to_number(w[3], "X"));
+             const float y = static_cast<float>(to_number(w[4], "Y"));
+             if (x < 0 || x > 1 || y < 0 || y > 1) throw ScriptError("X and Y are fractions of the window, 0 to 1");
+             c.runner.touch(w[1], to_int(w[2], "FINGER"), x, y);
          }},
         {"screenshot",
          [](Context& c, const Words& w) {

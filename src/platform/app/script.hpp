@@ -33,6 +33,12 @@ class ScriptRunner {
     void set_frame_function(std::function<void()> f) { m_frame = std::move(f); }
     void set_screenshot(std::function<void(const std::string&)> f) { m_screenshot = std::move(f); }
     bool can_screenshot() const { return static_cast<bool>(m_screenshot); }
+    // In a window: `touch down|move|up FINGER X Y` becomes a touch-screen event of the
+    // next frame (X and Y are fractions of the window).
+    using TouchFunction = std::function<void(const std::string& kind, int finger, float x, float y)>;
+    void set_touch(TouchFunction f) { m_touch = std::move(f); }
+    bool can_touch() const { return static_cast<bool>(m_touch); }
+    void touch(const std::string& kind, int finger, float x, float y) { m_touch(kind, finger, x, y); }
     void screenshot(const std::string& file) { m_screenshot(file); }
 
     static constexpr double frame_time = 1.0 / 60.0;
@@ -42,6 +48,7 @@ class ScriptRunner {
     std::ostream& m_out;
     std::function<void()> m_frame;
     std::function<void(const std::string&)> m_screenshot;
+    TouchFunction m_touch;
 };
 
 // Splits a line into words; "double quoted" words may hold spaces and \" or \\ escapes.

@@ -52,6 +52,7 @@ const char* key_name(SDL_Keycode key) {
 }
 
 constexpr float stick_dead_zone = 0.15f;
+constexpr SDL_TouchID scripted_touch_device = 77; // the touch screen that scripts play
 constexpr float trigger_pressed = 0.3f;
 
 float stick(Sint16 raw) {
@@ -99,6 +100,22 @@ class WindowApp {
         runner.set_frame_function([this] {
             pump_events();
             run_frame(ScriptRunner::frame_time);
+        });
+        runner.set_touch([this](const std::string& kind, int finger, float x, float y) {
+            // Through SDL's own queue, as a touch screen would deliver it.
+            SDL_Event e{};
+            e.type = kind == "down" ? SDL_FINGERDOWN : kind == "up" ? SDL_FINGERUP : SDL_FINGERMOTION;
+            e.tfinger.touchId = scripted_touch_device;
+            e.tfinger.fingerId = finger;
+            const auto last = m_touch_positions.find(finger);
+            const glm::vec2 before = last == m_touch_positions.end() ? glm::vec2(x, y) : last->second;
+            e.tfinger.x = x;
+            e.tfinger.y = y;
+            e.tfinger.dx = x - before.x;
+            e.tfinger.dy = y - before.y;
+            e.tfinger.pressure = 1.0f;
+            m_touch_positions[finger] = {x, y};
+            SDL_PushEvent(&e);
         });
         runner.set_screenshot([this](const std::string& file) {
             if (!screenshot(file)) throw ScriptError("cannot write the screenshot " + file);
@@ -301,6 +318,7 @@ class WindowApp {
     Picture m_image;
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> m_fingers;
     std::map<SDL_JoystickID, SDL_GameController*> m_pads;
+    std::map<int, glm::vec2> m_touch_positions; // the scripted fingers' last places
     bool m_trigger_forward = false;
     bool m_trigger_back = false;
 };
