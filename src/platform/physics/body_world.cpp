@@ -333,6 +333,7 @@ void make_shape(ColliderRec& c) {
 struct PairKey {
     ColliderId lo, hi;
     bool trigger = false;
+    int apart = 0; // steps a solid pair has been apart while still counted as touching
     auto operator<=>(const PairKey& o) const { return std::tie(lo, hi) <=> std::tie(o.lo, o.hi); }
     bool operator==(const PairKey& o) const { return lo == o.lo && hi == o.hi; }
 };
@@ -360,9 +361,11 @@ struct BodyWorld::Impl {
         float distance;
     };
     std::vector<Touch> touches;
-    std::vector<PairKey> current;
+    std::vector<PairKey> current, next;
+    static constexpr int solid_grace = 3; // steps
 
     Impl() {
+        config.setConvexConvexMultipointIterations(3, 3);
         gContactAddedCallback = adjust_mesh_contact;
         gCompoundChildShapePairCallback = child_shapes_meet;
         gCompoundCompoundChildShapePairCallback = child_shapes_meet;
@@ -686,22 +689,30 @@ struct BodyWorld::Impl {
             const ColliderRec& b = swap ? lo : hi;
             return PhysicsEvent{kind, a.id, b.id, a.desc.key, b.desc.key};
         };
+        next.clear();
         std::size_t i = 0, j = 0;
         while (i < pairs.size() || j < current.size()) {
             if (j == current.size() || (i < pairs.size() && pairs[i] < current[j])) {
-                if (pairs[i].trigger) leaves.push_back(event(PhysicsEvent::Kind::leave, pairs[i]));
-                ++i;
+                PairKey k = pairs[i++];
+                if (k.trigger) {
+                    leaves.push_back(event(PhysicsEvent::Kind::leave, k));
+                } else if (++k.apart < solid_grace) {
+                    // Bullet drops the contact of a sliding body for a single step now and
+                    // then (a sphere sliding on a box: once every 35 steps, measured). Solid
+                    // pairs must stay apart a moment before a touch counts as a new collision.
+                    next.push_back(k);
+                }
             } else if (i == pairs.size() || current[j] < pairs[i]) {
-                const PairKey& k = current[j];
+                const PairKey& k = current[j++];
                 if (k.trigger) enters.push_back(event(PhysicsEvent::Kind::enter, k));
                 else collides.push_back(event(PhysicsEvent::Kind::collide, k));
-                ++j;
+                next.push_back(k);
             } else {
+                next.push_back(current[j++]);
                 ++i;
-                ++j;
             }
         }
-        pairs.swap(current);
+        pairs.swap(next);
         auto by_ids = [](const PhysicsEvent& x, const PhysicsEvent& y) {
             return std::tie(x.a, x.b) < std::tie(y.a, y.b);
         };

@@ -365,27 +365,66 @@ TEST_F(BodyWorldTest, ShapesOfEveryKindLandOnTheGround) {
     }
 }
 
-TEST_F(BodyWorldTest, BoxSlidesAcrossMeshEdgesWithoutBeingKicked) {
+TEST_F(BodyWorldTest, ShapesSlideAcrossMeshEdgesWithoutBeingKicked) {
     ColliderDesc g;
     g.shape = Shape::triangles(testing::grid_mesh(40, 2.0f));
     g.key = ground_key;
     world.add_collider(g);
-    BodyDesc desc;
-    desc.friction = 0.0f;
-    desc.freeze_rotation = true;
-    const BodyId box = world.add_body(desc, {{-30, 0.25f, 0.3f}, {1, 0, 0, 0}});
-    ColliderDesc d;
-    d.shape = Shape::box({0.5f, 0.25f, 0.5f});
-    world.add_collider(d, box);
+    const std::vector<std::pair<Shape, float>> shapes{
+        {Shape::box({0.5f, 0.25f, 0.5f}), 0.25f},
+        {Shape::sphere(0.3f), 0.3f},
+        {Shape::capsule(0.3f, 1.5f, 0), 0.3f},
+    };
+    std::vector<BodyId> bodies;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        BodyDesc desc;
+        desc.friction = 0.0f;
+        const float z = -10.0f + 10.0f * static_cast<float>(i) + 0.3f;
+        bodies.push_back(world.add_body(desc, {{-30, shapes[i].second, z}, {1, 0, 0, 0}}));
+        ColliderDesc d;
+        d.shape = shapes[i].first;
+        world.add_collider(d, bodies.back());
+    }
     run(steps(0.5f));
-    world.set_linear_velocity(box, {20, 0, 0});
-    float highest = 0.0f;
+    for (BodyId b : bodies) world.set_linear_velocity(b, {20, 0, 2});
+    std::vector<float> fastest_up(bodies.size(), 0.0f);
     for (int i = 0; i < steps(2.5f); ++i) {
         run(1);
-        highest = std::max(highest, world.body_pose(box).position.y);
+        for (std::size_t j = 0; j < bodies.size(); ++j)
+            fastest_up[j] = std::max(fastest_up[j], world.linear_velocity(bodies[j]).y);
     }
-    EXPECT_GT(world.body_pose(box).position.x, 15.0f);
-    EXPECT_LT(highest, 0.3f); // it stays on the surface over 25 triangle edges
+    for (std::size_t j = 0; j < bodies.size(); ++j) {
+        SCOPED_TRACE(j);
+        // Over 25 triangle edges at 20 m/s, never thrown up. Measured: 0.1 m/s at most; 0.25
+        // for the box with one contact per triangle, 1.4 to 5 with unsmoothed edges.
+        EXPECT_LT(fastest_up[j], 0.2f);
+        EXPECT_GT(world.body_pose(bodies[j]).position.x, 15.0f);
+        EXPECT_NEAR(world.body_pose(bodies[j]).position.y, shapes[j].second, 0.03f);
+    }
+}
+
+TEST_F(BodyWorldTest, SlidingShapesBeginOneCollisionEach) {
+    add_ground(world, 0.0f, 50.0f);
+    // Bullet leaves a sliding sphere alternately 0.1 mm above and 0.2 mm inside the ground.
+    const std::vector<Shape> shapes{Shape::box(glm::vec3(0.5f)), Shape::sphere(0.3f),
+                                    Shape::capsule(0.3f, 1.5f, 0)};
+    std::vector<BodyId> bodies;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        BodyDesc desc;
+        desc.friction = 0.0f;
+        bodies.push_back(world.add_body(desc, {{-20, 1.0f, 3.0f * static_cast<float>(i)}, {1, 0, 0, 0}}));
+        ColliderDesc d;
+        d.shape = shapes[i];
+        d.key = 2 + i;
+        world.add_collider(d, bodies.back());
+    }
+    run(steps(1.0f));
+    for (BodyId b : bodies) world.set_linear_velocity(b, {10, 0, 0});
+    run(steps(3.0f));
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(count(Kind::collide, ground_key, 2 + i), 1);
+    }
 }
 
 TEST_F(BodyWorldTest, RejectsShapesThatCannotWork) {
