@@ -24,8 +24,8 @@ constexpr int lanes = 4;      // strips across the road
 constexpr float wall_height = 1.2f;
 
 // The road as one mesh: a ring of quads, with a barrier on each side.
-std::shared_ptr<MeshData> ring_road() {
-    auto m = std::make_shared<MeshData>();
+std::shared_ptr<CollisionMesh> ring_road() {
+    auto m = std::make_shared<CollisionMesh>();
     auto at = [](int i, float r, float y) {
         const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / segments;
         return glm::vec3(r * std::cos(a), y, r * std::sin(a));

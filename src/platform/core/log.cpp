@@ -11,7 +11,9 @@ void Log::write(Level level, std::string_view text) {
 }
 
 void Log::print(Level level, std::string_view text) {
-    const char* prefix = level == Level::warning ? "warning: " : level == Level::error ? "error: " : "";
+    const char* prefix = level == Level::warning ? "warning: "
+                         : level == Level::error ? "error: "
+                                                 : "";
     std::fprintf(stdout, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     std::fflush(stdout);
 }

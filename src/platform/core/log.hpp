@@ -9,7 +9,7 @@ namespace tarmac {
 // By default lines go to standard output, warnings as "warning: " + text and errors as
 // "error: " + text. Nothing else in the game prints.
 class Log {
-public:
+  public:
     enum class Level { plain, warning, error };
     using Sink = std::function<void(Level, std::string_view)>;
 
@@ -26,7 +26,7 @@ public:
     // The default sink: one line on standard output, flushed at once.
     static void print(Level level, std::string_view text);
 
-private:
+  private:
     Sink m_sink;
 };
 

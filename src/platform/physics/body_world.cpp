@@ -308,7 +308,7 @@ void make_shape(ColliderRec& c) {
         break;
     }
     case Shape::Type::mesh: {
-        const MeshData& m = *s.mesh;
+        const CollisionMesh& m = *s.mesh;
         btIndexedMesh part;
         part.m_numTriangles = static_cast<int>(m.indices.size() / 3);
         part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m.indices.data());

@@ -66,7 +66,7 @@ struct BodyDesc {
 
 // Triangles of a static mesh collider, in the collider's frame; counter-clockwise seen from
 // the side that faces the cars is not required (both faces collide).
-struct MeshData {
+struct CollisionMesh {
     std::vector<glm::vec3> vertices;
     std::vector<std::uint32_t> indices; // three per triangle
 };
@@ -78,14 +78,14 @@ struct Shape {
     float radius = 0.5f;                 // sphere, capsule
     float height = 2.0f;                 // capsule: end to end, caps included
     int axis = 1;                        // capsule: 0 x, 1 y, 2 z
-    std::shared_ptr<const MeshData> mesh; // mesh: only on colliders without a body (static)
+    std::shared_ptr<const CollisionMesh> mesh; // mesh: only on colliders without a body (static)
 
     static Shape box(glm::vec3 half) { return {Type::box, half, 0, 0, 1, {}}; }
     static Shape sphere(float r) { return {Type::sphere, glm::vec3(0.0f), r, 0, 1, {}}; }
     static Shape capsule(float r, float h, int axis = 1) {
         return {Type::capsule, glm::vec3(0.0f), r, h, axis, {}};
     }
-    static Shape triangles(std::shared_ptr<const MeshData> m) {
+    static Shape triangles(std::shared_ptr<const CollisionMesh> m) {
         return {Type::mesh, glm::vec3(0.0f), 0, 0, 1, std::move(m)};
     }
 };

@@ -438,7 +438,7 @@ TEST_F(BodyWorldTest, RejectsShapesThatCannotWork) {
     bad(Shape::sphere(-1));
     bad(Shape::capsule(0.5f, 2, 3));
     bad(Shape::triangles(nullptr));
-    auto broken = std::make_shared<MeshData>();
+    auto broken = std::make_shared<CollisionMesh>();
     broken->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
     broken->indices = {0, 1, 3};
     bad(Shape::triangles(broken));

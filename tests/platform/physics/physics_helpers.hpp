@@ -30,8 +30,8 @@ inline ColliderId add_ground(BodyWorld& w, float slope = 0.0f, float half = 4000
 }
 
 // A flat triangle mesh of `cells` x `cells` squares of `size` metres, its top at y = 0.
-inline std::shared_ptr<MeshData> grid_mesh(int cells, float size) {
-    auto m = std::make_shared<MeshData>();
+inline std::shared_ptr<CollisionMesh> grid_mesh(int cells, float size) {
+    auto m = std::make_shared<CollisionMesh>();
     const float origin = -0.5f * static_cast<float>(cells) * size;
     for (int z = 0; z <= cells; ++z)
         for (int x = 0; x <= cells; ++x)

@@ -1,0 +1,21 @@
+#include "flow/register_components.hpp"
+
+#include "driving/car_user_control.hpp"
+#include "driving/lights.hpp"
+#include "driving/pedal_buttons.hpp"
+#include "driving/playoptionscr.hpp"
+
+namespace tarmac {
+
+void register_driving_components(ComponentRegistry& registry) {
+    registry.add<playoptionscr>("playoptionscr");
+    registry.add<CarUserControl>("CarUserControl");
+    registry.add<ForwardButton>("ForwardButton");
+    registry.add<BackButton>("BackButton");
+    registry.add<Lighton>("Lighton");
+    registry.add<Lightcontrol>("Lightcontrol");
+    registry.add<Disco>("Disco");
+    registry.add<FixedButton>("FixedButton");
+}
+
+} // namespace tarmac

@@ -1,0 +1,15 @@
+#include "flow/register_components.hpp"
+
+#include "platform/ui/widgets.hpp"
+
+namespace tarmac {
+
+void register_game_components(ComponentRegistry& registry) {
+    register_ui_components(registry);
+    register_flow_components(registry);
+    register_race_components(registry);
+    register_driving_components(registry);
+    register_progression_components(registry);
+}
+
+} // namespace tarmac

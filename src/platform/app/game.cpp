@@ -1,0 +1,46 @@
+#include "platform/app/game.hpp"
+
+#include "flow/register_components.hpp"
+#include "flow/scene_catalogue.hpp"
+#include "platform/app/options.hpp"
+#include "platform/store/sqlite_prefs.hpp"
+
+#include <SDL.h>
+
+namespace tarmac {
+
+std::filesystem::path Game::data_dir() {
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path beside = std::filesystem::path(base) / "data";
+        SDL_free(base);
+        if (std::filesystem::is_directory(beside / "scenes")) return beside;
+    }
+    return TARMAC_SOURCE_DATA_DIR;
+}
+
+std::filesystem::path Game::default_prefs_file() {
+    char* dir = SDL_GetPrefPath("TarmacSprint", "TarmacSprint");
+    if (!dir) throw StoreError(std::string("no per-user data folder: ") + SDL_GetError());
+    const std::filesystem::path file = std::filesystem::path(dir) / std::string(progress_file_name);
+    SDL_free(dir);
+    return file;
+}
+
+Game::Game(const Options& options) {
+    register_game_components(m_registry);
+    m_prefs = SqlitePrefs::open(
+        options.prefs ? std::filesystem::path(*options.prefs) : default_prefs_file(), m_log);
+    EngineConfig config;
+    config.data_dir = data_dir();
+    config.scene_files = scenes::files();
+    config.prefs = m_prefs.get();
+    config.input = &m_input;
+    if (options.seed) config.seed = *options.seed;
+    config.wait_for_background_loads = options.headless;
+    m_engine = std::make_unique<Engine>(m_registry, m_log, std::move(config));
+    m_ui = std::make_unique<UiSystem>(*m_engine);
+}
+
+Game::~Game() = default;
+
+} // namespace tarmac

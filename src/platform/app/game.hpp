@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/schema.hpp"
+#include "platform/input/input.hpp"
+#include "platform/store/prefs.hpp"
+#include "platform/ui/ui_system.hpp"
+
+#include <filesystem>
+#include <memory>
+
+namespace tarmac {
+
+struct Options;
+
+// Everything one run of the game is made of, wired together: the component registry, the
+// console log, the progress store, input, the engine and the UI pointer events. The headless
+// runner and the window app both drive one of these.
+class Game {
+  public:
+    // Opens the progress store and the first scene. Throws StoreLockedError when another
+    // game holds the store, StoreError when it cannot be opened at all.
+    explicit Game(const Options& options);
+    ~Game();
+
+    Engine& engine() { return *m_engine; }
+    Input& input() { return m_input; }
+    UiSystem& ui() { return *m_ui; }
+    Prefs& prefs() { return *m_prefs; }
+    Log& log() { return m_log; }
+    const ComponentRegistry& registry() const { return m_registry; }
+
+    // The folder of scenes/ and templates/: beside the binary, else the source tree's.
+    static std::filesystem::path data_dir();
+    // The store file: the per-user data path of the platform.
+    static std::filesystem::path default_prefs_file();
+
+  private:
+    ComponentRegistry m_registry;
+    Log m_log;
+    std::unique_ptr<Prefs> m_prefs;
+    Input m_input;
+    std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<UiSystem> m_ui;
+};
+
+} // namespace tarmac

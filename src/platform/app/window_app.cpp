@@ -1,0 +1,347 @@
+#include "platform/app/window_app.hpp"
+
+#include "flow/sound_toggle.hpp"
+#include "platform/app/audio.hpp"
+#include "platform/app/driving_controls.hpp"
+#include "platform/app/frame_pacer.hpp"
+#include "platform/app/game.hpp"
+#include "platform/app/options.hpp"
+#include "platform/app/script.hpp"
+#include "platform/core/car_physics.hpp"
+#include "platform/render/gl_window.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/ui/steering_control.hpp"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+
+namespace tarmac {
+namespace {
+
+// The game's key names for the keys it reads.
+const char* key_name(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_SPACE:
+        return "space";
+    case SDLK_ESCAPE:
+        return "escape";
+    case SDLK_LEFT:
+        return "left";
+    case SDLK_RIGHT:
+        return "right";
+    case SDLK_UP:
+        return "up";
+    case SDLK_DOWN:
+        return "down";
+    case SDLK_a:
+        return "a";
+    case SDLK_d:
+        return "d";
+    case SDLK_s:
+        return "s";
+    case SDLK_w:
+        return "w";
+    default:
+        return nullptr;
+    }
+}
+
+constexpr float stick_dead_zone = 0.15f;
+constexpr float trigger_pressed = 0.3f;
+
+float stick(Sint16 raw) {
+    const float v = static_cast<float>(raw) / 32767.0f;
+    return std::abs(v) < stick_dead_zone ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+}
+
+// The game in a window: SDL events in, engine frames paced to the target frame rate, the
+// scene drawn, the engine tone following the car.
+class WindowApp {
+  public:
+    WindowApp(Game& game, GlWindow& window, Renderer& renderer)
+        : m_game(game), m_window(window), m_renderer(renderer) {
+        game.ui().set_click_hook([this] { m_audio.click(); });
+        game.engine().set_render_hook([this] { draw(); });
+    }
+    ~WindowApp() {
+        m_game.engine().set_render_hook({});
+        m_game.ui().set_click_hook({});
+        for (auto& [id, pad] : m_pads)
+            SDL_GameControllerClose(pad);
+    }
+
+    // Plays until the game quits (or, with a screenshot asked for, until it is taken).
+    int play(const Options& options) {
+        Engine& engine = m_game.engine();
+        const Uint64 start = SDL_GetTicks64();
+        while (!engine.quit_requested()) {
+            pump_events();
+            if (engine.quit_requested()) break;
+            const double dt = m_pacer.wait_for_next_frame(engine.target_frame_rate());
+            run_frame(dt);
+            if (options.screenshot &&
+                static_cast<double>(SDL_GetTicks64() - start) >= options.after * 1000.0) {
+                if (!screenshot(*options.screenshot)) return 1;
+                break;
+            }
+        }
+        return 0;
+    }
+
+    // Runs an automation script in the window: frames of 1/60 s as fast as they draw.
+    int run_script(std::istream& in, const std::string& name) {
+        ScriptRunner runner(m_game, std::cout);
+        runner.set_frame_function([this] {
+            pump_events();
+            run_frame(ScriptRunner::frame_time);
+        });
+        runner.set_screenshot([this](const std::string& file) {
+            if (!screenshot(file)) throw ScriptError("cannot write the screenshot " + file);
+        });
+        try {
+            runner.frame();
+            runner.run(in, name);
+        } catch (const ScriptError& e) {
+            std::fprintf(stderr, "tarmac: %s\n", e.what());
+            return 2;
+        }
+        return 0;
+    }
+
+  private:
+    void run_frame(double dt) {
+        Engine& engine = m_game.engine();
+        Input& input = m_game.input();
+        m_pedals.update(engine, m_game.ui(), PedalKeys::forward_keys(input) || m_trigger_forward,
+                        PedalKeys::back_keys(input) || m_trigger_back);
+        const Scene* before = &engine.scene();
+        engine.run_frame(dt);
+        if (&engine.scene() != before) m_pedals.reset(); // the old buttons went with their scene
+        input.end_frame();
+        update_sound();
+        m_window.swap();
+    }
+
+    void update_sound() {
+        Engine& engine = m_game.engine();
+        m_audio.set_muted(m_game.prefs().get_int(sound_muted_key) == 1);
+        const GameObject* car = engine.scene().find("Car(Clone)");
+        const CarPhysics* physics = car ? car->get_component<CarPhysics>() : nullptr;
+        if (physics)
+            m_audio.set_engine(engine.time_scale() > 0.0f, physics->current_speed_mph(),
+                               physics->current_gear());
+        else
+            m_audio.set_engine(false, 0.0f, 0);
+    }
+
+    void draw() {
+        const glm::ivec2 size = m_window.drawable_size();
+        m_frame.clear();
+        CameraView backdrop;
+        backdrop.clear_colour = {0.09f, 0.11f, 0.15f, 1.0f};
+        m_frame.cameras.push_back(backdrop);
+        m_renderer.render(m_frame, size);
+    }
+
+    bool screenshot(const std::string& file) {
+        draw();
+        m_renderer.read_pixels(m_image, m_window.drawable_size());
+        try {
+            write_png(file, m_image);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tarmac: %s\n", e.what());
+            return false;
+        }
+        return true;
+    }
+
+    glm::vec2 screen() const { return glm::vec2(m_window.drawable_size()); }
+
+    int finger_id(SDL_TouchID touch, SDL_FingerID finger) {
+        const auto key = std::make_pair(touch, finger);
+        auto it = m_fingers.find(key);
+        if (it != m_fingers.end()) return it->second;
+        int id = 0;
+        while (std::any_of(m_fingers.begin(), m_fingers.end(),
+                           [&](const auto& f) { return f.second == id; }))
+            ++id;
+        m_fingers.emplace(key, id);
+        return id;
+    }
+
+    void lose_focus() {
+        pause_level(m_game.engine());
+        m_game.ui().release_all();
+        m_game.input().release_all();
+        m_fingers.clear();
+        m_pedals.reset();
+        m_trigger_forward = m_trigger_back = false;
+    }
+
+    // In the background nothing runs and nothing is drawn until the game comes back.
+    void sleep_in_background() {
+        lose_focus();
+        m_audio.set_paused(true);
+        SDL_Event e;
+        while (SDL_WaitEvent(&e)) {
+            if (e.type == SDL_QUIT) {
+                m_game.engine().quit();
+                break;
+            }
+            if (e.type == SDL_APP_DIDENTERFOREGROUND) break;
+            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                              e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                              e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
+                break;
+        }
+        m_audio.set_paused(false);
+        m_pacer.reset();
+    }
+
+    void update_pads() {
+        OnScreenControls::hidden = !m_pads.empty();
+        if (m_pads.empty()) {
+            m_game.input().set_axis("Horizontal", "gamepad", 0.0f);
+            m_trigger_forward = m_trigger_back = false;
+        }
+    }
+
+    void pump_events() {
+        Engine& engine = m_game.engine();
+        Input& input = m_game.input();
+        UiSystem& ui = m_game.ui();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT:
+                engine.quit();
+                break;
+            case SDL_FINGERDOWN: {
+                const int finger = finger_id(e.tfinger.touchId, e.tfinger.fingerId);
+                const glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * screen();
+                if (GameObject* hit = ui.hit_test(at, screen())) ui.pointer_down(finger, *hit);
+                if (finger == 0) input.set_pointer_held(true);
+                break;
+            }
+            case SDL_FINGERUP: {
+                const int finger = finger_id(e.tfinger.touchId, e.tfinger.fingerId);
+                const glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * screen();
+                ui.pointer_up(finger, ui.hit_test(at, screen()));
+                if (finger == 0) input.set_pointer_held(false);
+                m_fingers.erase(std::make_pair(e.tfinger.touchId, e.tfinger.fingerId));
+                break;
+            }
+            case SDL_FINGERMOTION:
+                if (finger_id(e.tfinger.touchId, e.tfinger.fingerId) == 0)
+                    input.add_pointer_delta(glm::vec2(e.tfinger.dx, e.tfinger.dy) * screen() /
+                                            canvas_scale(screen()));
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (const char* name = key_name(e.key.keysym.sym)) {
+                    const bool down = e.type == SDL_KEYDOWN;
+                    if (down && !e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE)
+                        pause_level(engine);
+                    input.set_key(name, down);
+                    const float right = input.key("right") || input.key("d") ? 1.0f : 0.0f;
+                    const float left = input.key("left") || input.key("a") ? 1.0f : 0.0f;
+                    input.set_axis("Horizontal", "keyboard", right - left);
+                }
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                    m_pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+                update_pads();
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (auto it = m_pads.find(e.cdevice.which); it != m_pads.end()) {
+                    SDL_GameControllerClose(it->second);
+                    m_pads.erase(it);
+                }
+                update_pads();
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                    input.set_axis("Horizontal", "gamepad", stick(e.caxis.value));
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                    m_trigger_forward = stick(e.caxis.value) > trigger_pressed;
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
+                    m_trigger_back = stick(e.caxis.value) > trigger_pressed;
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) pause_level(engine);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.set_key("space", true);
+                break;
+            case SDL_CONTROLLERBUTTONUP:
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.set_key("space", false);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                sleep_in_background();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) lose_focus();
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) sleep_in_background();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    Game& m_game;
+    GlWindow& m_window;
+    Renderer& m_renderer;
+    Audio m_audio;
+    FramePacer m_pacer;
+    PedalKeys m_pedals;
+    Frame m_frame;
+    Image m_image;
+    std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> m_fingers;
+    std::map<SDL_JoystickID, SDL_GameController*> m_pads;
+    bool m_trigger_forward = false;
+    bool m_trigger_back = false;
+};
+
+} // namespace
+
+int run_window(Game& game, const Options& options) {
+    // One pointer path: the mouse is a finger, and touches are not also mouse clicks.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "tarmac: cannot open a window: %s\n", SDL_GetError());
+        return 1;
+    }
+    int status = 0;
+    try {
+        WindowOptions w;
+        w.size = {options.width, options.height};
+        w.fullscreen = options.fullscreen;
+        GlWindow window(w);
+        Renderer renderer(bundled_font_path());
+        WindowApp app(game, window, renderer);
+        if (options.script) {
+            std::ifstream file(*options.script);
+            if (!file) {
+                std::fprintf(stderr, "tarmac: cannot read the script %s\n",
+                             options.script->c_str());
+                status = 2;
+            } else {
+                status = app.run_script(file, *options.script);
+            }
+        } else {
+            status = app.play(options);
+        }
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "tarmac: cannot open a window: %s\n", e.what());
+        status = 1;
+    }
+    SDL_Quit();
+    return status;
+}
+
+} // namespace tarmac

@@ -1,0 +1,40 @@
+#include "platform/render/frame.hpp"
+
+namespace tarmac {
+
+void Frame::clear() {
+    cameras.clear();
+    draws.clear();
+    shadows.clear();
+    ui.clear();
+    text.clear();
+    light = LightSettings{};
+}
+
+void Frame::add_quad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, float corner_radius) {
+    UiElement& e = ui.emplace_back();
+    e.kind = UiElement::Kind::quad;
+    e.min = min;
+    e.max = max;
+    e.colour = colour;
+    e.corner_radius = corner_radius;
+}
+
+void Frame::add_text(glm::vec2 min, glm::vec2 max, std::string_view utf8, float size,
+                     glm::vec4 colour, TextAlign align, TextVAlign valign, bool wrap) {
+    if (utf8.empty()) return;
+    UiElement& e = ui.emplace_back();
+    e.kind = UiElement::Kind::text;
+    e.min = min;
+    e.max = max;
+    e.colour = colour;
+    e.text_size = size;
+    e.align = align;
+    e.valign = valign;
+    e.wrap = wrap;
+    e.text_offset = static_cast<std::uint32_t>(text.size());
+    e.text_length = static_cast<std::uint32_t>(utf8.size());
+    text.append(utf8);
+}
+
+} // namespace tarmac

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include <glm/vec2.hpp>
+
+#include "platform/render/font.hpp"
+#include "platform/render/frame.hpp"
+#include "platform/render/image.hpp"
+#include "platform/render/mesh_data.hpp"
+
+namespace tarmac {
+
+// What the last frame cost the GPU, counted on the CPU side.
+struct RenderStats {
+    int cameras = 0;        // cameras drawn (those with an empty viewport are skipped)
+    int mesh_batches = 0;   // instanced draw calls for meshes, all cameras together
+    int mesh_instances = 0; // meshes drawn, all cameras together
+    int skipped_draws = 0;  // draws naming no mesh, or one already released
+    int shadows = 0;
+    int ui_batches = 0;     // UI draw calls: one per change of text size, quads never break one
+    int glyphs = 0;
+    int atlases = 0;        // glyph atlases alive
+    unsigned gl_error = 0;  // the first GL error of the frame, in debug builds; 0 is none
+};
+
+// Draws a Frame into the current GLES 3.0 context. Meshes are uploaded once and drawn
+// instanced, grouped by mesh; the UI is one dynamic buffer. After the first frames of a
+// steady scene no frame allocates.
+class Renderer {
+public:
+    // Needs a current context (a GlWindow). Throws std::runtime_error when the font cannot
+    // be read or a shader does not build.
+    explicit Renderer(const std::filesystem::path& font_file);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // One upload per mesh; throws ConfigError for inconsistent data.
+    MeshHandle upload_mesh(const MeshData& mesh);
+    // Frees the GPU copy; the handle, and any copy of it, then draws nothing.
+    void release_mesh(MeshHandle mesh);
+    bool alive(MeshHandle mesh) const;
+    // The built-in shapes, uploaded with the renderer.
+    MeshHandle primitive(PrimitiveKind kind) const;
+
+    void render(const Frame& frame, glm::ivec2 drawable_size);
+    const RenderStats& stats() const;
+
+    const Font& font() const;
+    // The size a text element of `size` takes, measured as it will be drawn.
+    glm::vec2 measure_text(std::string_view utf8, float size, float wrap_width = 0.0f) const;
+
+    // Reads back the drawable, top row first, opaque. Call it after render() and before
+    // the window's swap, which leaves the back buffer undefined. Reuses out's storage.
+    void read_pixels(Image& out, glm::ivec2 drawable_size) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace tarmac

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/store/prefs.hpp"
+#include "platform/store/value_table.hpp"
+
+namespace tarmac {
+
+class Log;
+
+// A progress store that lives only in memory: for tests of the game's components.
+class MemoryPrefs final : public Prefs {
+  public:
+    // log may be null; with one, wrong-type reads report their error line there.
+    explicit MemoryPrefs(Log* log = nullptr) : m_values(log) {}
+
+    std::int32_t get_int(std::string_view key) const override { return m_values.get_int(key); }
+    void set_int(std::string_view key, std::int32_t value) override;
+    const std::string& get_string(std::string_view key) const override {
+        return m_values.get_string(key);
+    }
+    void set_string(std::string_view key, std::string_view value) override;
+
+    // While on, every write throws StoreError and changes nothing, as with a full disk.
+    void set_fail_writes(bool fail) { m_fail_writes = fail; }
+
+  private:
+    void check_writable(std::string_view key) const;
+
+    ValueTable m_values;
+    bool m_fail_writes = false;
+};
+
+} // namespace tarmac

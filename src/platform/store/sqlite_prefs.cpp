@@ -1,0 +1,389 @@
+#include "platform/store/sqlite_prefs.hpp"
+
+#include "platform/core/log.hpp"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <limits>
+#include <new>
+#include <system_error>
+#include <vector>
+
+namespace tarmac {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DbClose {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalize {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+struct ValueFree {
+    void operator()(sqlite3_value* value) const { sqlite3_value_free(value); }
+};
+using Db = std::unique_ptr<sqlite3, DbClose>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+using Value = std::unique_ptr<sqlite3_value, ValueFree>;
+
+constexpr const char* create_sql =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)";
+constexpr const char* select_sql = "SELECT key, value FROM prefs";
+constexpr const char* upsert_sql = "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                                   "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+
+std::string quoted(const fs::path& path) {
+    std::string text = "\"";
+    text += path.native();
+    text += '"';
+    return text;
+}
+
+std::string errno_text() {
+    return std::error_code(errno, std::generic_category()).message();
+}
+
+// SQLite takes text as pointer and length; an empty view may carry a null pointer, which
+// it would store as NULL rather than as "".
+const char* text_data(std::string_view text) {
+    return text.empty() ? "" : text.data();
+}
+
+// One entry as found on disk, in whatever type it was stored with.
+struct Row {
+    std::string key;
+    Value value;
+};
+
+// What opening the file found: the connection, the first failure and the entries read.
+struct Probe {
+    Db db;
+    int code = SQLITE_OK;
+    std::string message;
+    std::vector<Row> rows;
+
+    bool failed() const { return code != SQLITE_OK; }
+    void fail(int error, std::string text) {
+        if (failed()) return;
+        code = error;
+        message = std::move(text);
+    }
+    void fail_from_db() { fail(sqlite3_extended_errcode(db.get()), sqlite3_errmsg(db.get())); }
+    void exec(const char* sql) {
+        if (!failed() && sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail_from_db();
+    }
+    Stmt prepare(const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db.get(), sql, -1, &stmt, nullptr) != SQLITE_OK) fail_from_db();
+        return Stmt(stmt);
+    }
+};
+
+// The damage we set a file aside for. Busy or locked is another process, not damage.
+bool is_damage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_IOERR;
+}
+
+bool is_read_only(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN;
+}
+
+void quick_check(Probe& probe) {
+    if (probe.failed()) return;
+    const Stmt stmt = probe.prepare("PRAGMA quick_check");
+    if (!stmt) return;
+    // The verdict is one row "ok" or a row per problem; the first few make one log line.
+    std::string verdict;
+    int rows = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        if (++rows > 3) continue;
+        if (rows > 1) verdict += "; ";
+        verdict += reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+    }
+    std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+    if (rc != SQLITE_DONE) {
+        probe.fail_from_db();
+    } else if (verdict != "ok") {
+        probe.fail(SQLITE_CORRUPT, "quick_check: " + verdict);
+    }
+}
+
+// Reads every entry it can, even from a damaged file: those are carried over.
+void read_rows(Probe& probe) {
+    const Stmt stmt = probe.prepare(select_sql);
+    if (!stmt) return;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt.get(), 0) == SQLITE_NULL) continue;
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt.get(), 0));
+        Value value(sqlite3_value_dup(sqlite3_column_value(stmt.get(), 1)));
+        if (!value) throw std::bad_alloc();
+        probe.rows.push_back({std::string(key, size), std::move(value)});
+    }
+    if (rc != SQLITE_DONE) probe.fail_from_db();
+}
+
+// A URI that opens the file without the -wal and -shm files, which a read-only folder cannot
+// hold. Every byte outside the unreserved set is escaped, so no part of the path reads as a
+// URI parameter.
+std::string immutable_uri(const fs::path& file) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : fs::absolute(file).string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' || c == '_' ||
+                           c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 0xf];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+Probe probe_file(const fs::path& file, bool read_only) {
+    Probe probe;
+    const std::string name = read_only ? immutable_uri(file) : file.string();
+    const int flags =
+        SQLITE_OPEN_EXRESCODE | (read_only ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                                           : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    probe.db.reset(db);
+    if (db == nullptr) throw std::bad_alloc();
+    if (rc != SQLITE_OK) {
+        probe.fail_from_db();
+        return probe;
+    }
+    // The lock keeps other games off; a backup tool or the sqlite3 shell reading the file
+    // is what this wait covers.
+    sqlite3_busy_timeout(db, 2000);
+    if (!read_only) {
+        // WAL mode is kept in the file, synchronous is per connection: both at every open.
+        // FULL syncs the WAL at each commit, so a power cut cannot undo a purchase.
+        probe.exec("PRAGMA journal_mode=WAL");
+        probe.exec("PRAGMA synchronous=FULL");
+    }
+    quick_check(probe);
+    if (!read_only) probe.exec(create_sql);
+    if (probe.failed() && !is_damage(probe.code)) return probe;
+    read_rows(probe);
+    return probe;
+}
+
+// Moves the database and its -wal and -shm aside together: a WAL left behind would be
+// replayed into the fresh file.
+fs::path set_aside(const fs::path& file) {
+    const std::string stamp = ".corrupt-" + std::to_string(std::time(nullptr));
+    fs::path aside;
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        aside = file;
+        aside += n == 1 ? stamp : stamp + "-" + std::to_string(n);
+        if (!fs::exists(aside, ec)) break;
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::path from = file;
+        from += suffix;
+        fs::path to = aside;
+        to += suffix;
+        if (*suffix != '\0' && !fs::exists(from, ec)) continue;
+        fs::rename(from, to, ec);
+        if (ec) {
+            throw StoreError("the progress file " + quoted(file) +
+                             " is damaged and cannot be moved aside to " + quoted(to) + ": " +
+                             ec.message());
+        }
+    }
+    return aside;
+}
+
+StoreError cannot_open(const fs::path& file, const Probe& probe) {
+    return StoreError("cannot open the progress file " + quoted(file) + ": " + probe.message);
+}
+
+void load(ValueTable& values, const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        sqlite3_value* value = row.value.get();
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 number = sqlite3_value_int64(value);
+            if (number >= std::numeric_limits<std::int32_t>::min() &&
+                number <= std::numeric_limits<std::int32_t>::max()) {
+                values.set_int(row.key, static_cast<std::int32_t>(number));
+            } else {
+                values.set_unusable(row.key, std::to_string(number) + ", outside the 32-bit range");
+            }
+            break;
+        }
+        case SQLITE_TEXT:
+            values.set_string(row.key, {reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                        static_cast<std::size_t>(sqlite3_value_bytes(value))});
+            break;
+        case SQLITE_FLOAT:
+            values.set_unusable(row.key, "a real number");
+            break;
+        case SQLITE_BLOB:
+            values.set_unusable(row.key, "a blob");
+            break;
+        default:
+            values.set_unusable(row.key, "a null");
+            break;
+        }
+    }
+}
+
+// An exclusive flock on "<file>.lock", held for the life of the store. The database file
+// itself is only ever opened by SQLite: closing any other descriptor of it would drop
+// SQLite's own locks.
+class LockFile {
+  public:
+    LockFile(const fs::path& path, const fs::path& file) {
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // In a read-only folder the lock file of an earlier run still serves.
+        if (m_fd < 0 && (errno == EACCES || errno == EROFS))
+            m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) {
+            throw StoreError("cannot open the progress file " + quoted(file) + ": its lock file " +
+                             quoted(path) + " cannot be opened: " + errno_text());
+        }
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) return;
+        const bool held = errno == EWOULDBLOCK;
+        const std::string reason = errno_text();
+        ::close(m_fd);
+        if (held) {
+            throw StoreLockedError("the progress file " + quoted(file) +
+                                   " is in use by another running copy of the game; "
+                                   "close that one and start again");
+        }
+        throw StoreError("cannot lock " + quoted(path) + ": " + reason);
+    }
+    ~LockFile() { ::close(m_fd); }
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+
+  private:
+    int m_fd = -1;
+};
+
+} // namespace
+
+struct SqlitePrefs::Disk {
+    fs::path file;
+    LockFile lock;
+    Db db;
+    Stmt upsert;
+
+    // One autocommit statement: committed, and with synchronous=FULL synced, when step
+    // returns. SQLite rolls a failed one back by itself.
+    template <class Bind> void write(std::string_view key, Bind bind_value) {
+        sqlite3_stmt* stmt = upsert.get();
+        int rc = sqlite3_bind_text64(stmt, 1, text_data(key), key.size(), nullptr, SQLITE_UTF8);
+        if (rc == SQLITE_OK) rc = bind_value(stmt);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+        const std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db.get());
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt); // the bound text belongs to the caller
+        if (rc != SQLITE_DONE) {
+            throw StoreError("cannot save progress key \"" + std::string(key) + "\" to " +
+                             quoted(file) + ": " + error);
+        }
+    }
+};
+
+std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const fs::path& file, Log& log) {
+    fs::path lock_path = file;
+    lock_path += ".lock";
+    auto disk = std::unique_ptr<Disk>(new Disk{file, LockFile(lock_path, file), nullptr, nullptr});
+
+    Probe found = probe_file(file, false);
+    std::vector<Row> carried;
+    fs::path aside;
+    std::error_code exists_error;
+    if (found.failed() && is_damage(found.code)) {
+        found.db.reset(); // SQLite lets go of the file before it moves
+        aside = set_aside(file);
+        carried = std::move(found.rows);
+        const std::string damage = found.message;
+        found = probe_file(file, false);
+        if (found.failed()) throw cannot_open(file, found);
+        log.error("progress store: " + quoted(file) + " is damaged (" + damage +
+                  "); it is set aside as " + quoted(aside) + " and a fresh file starts " +
+                  (carried.empty() ? std::string("from defaults")
+                                   : "with the " + std::to_string(carried.size()) +
+                                         " entries that could still be read"));
+    } else if (found.failed() && is_read_only(found.code) && fs::exists(file, exists_error)) {
+        Probe readable = probe_file(file, true);
+        if (readable.failed()) throw cannot_open(file, found);
+        log.warning("progress store: " + quoted(file) + " cannot be written (" + found.message +
+                    "); progress made now will not be saved");
+        found = std::move(readable);
+    }
+    if (found.failed()) throw cannot_open(file, found);
+
+    Stmt upsert = found.prepare(upsert_sql);
+    if (!upsert) throw cannot_open(file, found);
+    disk->db = std::move(found.db);
+    disk->upsert = std::move(upsert);
+
+    if (!carried.empty()) {
+        sqlite3* db = disk->db.get();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        try {
+            for (const Row& row : carried) {
+                disk->write(row.key, [&](sqlite3_stmt* stmt) {
+                    return sqlite3_bind_value(stmt, 2, row.value.get());
+                });
+            }
+        } catch (const StoreError&) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            throw StoreError("cannot carry the entries of " + quoted(aside) + " over to " +
+                             quoted(file) + ": " + sqlite3_errmsg(db));
+        }
+        found.rows = std::move(carried);
+    }
+
+    auto prefs = std::unique_ptr<SqlitePrefs>(new SqlitePrefs(std::move(disk), log));
+    load(prefs->m_values, found.rows);
+    return prefs;
+}
+
+SqlitePrefs::SqlitePrefs(std::unique_ptr<Disk> disk, Log& log)
+    : m_disk(std::move(disk)), m_values(&log) {}
+
+SqlitePrefs::~SqlitePrefs() = default;
+
+// The copy in memory changes only once the value is on disk: a failed write leaves the game
+// reading what the file holds.
+void SqlitePrefs::set_int(std::string_view key, std::int32_t value) {
+    m_disk->write(key, [&](sqlite3_stmt* stmt) { return sqlite3_bind_int(stmt, 2, value); });
+    m_values.set_int(key, value);
+}
+
+void SqlitePrefs::set_string(std::string_view key, std::string_view value) {
+    m_disk->write(key, [&](sqlite3_stmt* stmt) {
+        return sqlite3_bind_text64(stmt, 2, text_data(value), value.size(), nullptr, SQLITE_UTF8);
+    });
+    m_values.set_string(key, value);
+}
+
+} // namespace tarmac

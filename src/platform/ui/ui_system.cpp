@@ -1,0 +1,90 @@
+#include "platform/ui/ui_system.hpp"
+
+#include "platform/core/engine.hpp"
+#include "platform/ui/steering_control.hpp"
+#include "platform/ui/widgets.hpp"
+
+#include <algorithm>
+
+namespace tarmac {
+namespace {
+
+bool takes_presses(const GameObject& o) {
+    if (o.get_component<Button>()) return true;
+    const UiImage* image = o.get_component<UiImage>();
+    return image && image->raycastTarget;
+}
+
+// Draw order is the hierarchy walked depth first, so the last hit is the topmost.
+void hit_walk(GameObject& o, glm::vec2 point, glm::vec2 canvas, GameObject*& hit) {
+    if (!o.active_self() || o.destroyed()) return;
+    if (o.get_component<OnScreenControls>() && hidden_by_gamepad(o)) return;
+    if (const UiRect* r = o.get_component<UiRect>())
+        if (takes_presses(o) && r->rect(canvas).contains(point)) hit = &o;
+    for (GameObject* child : o.transform().children())
+        hit_walk(*child, point, canvas, hit);
+}
+
+} // namespace
+
+GameObject* UiSystem::hit_test(glm::vec2 point, glm::vec2 screen) const {
+    const float scale = canvas_scale(screen);
+    const glm::vec2 canvas = canvas_size(screen);
+    const glm::vec2 p = point / scale;
+    GameObject* hit = nullptr;
+    const Scene& scene = m_engine.scene();
+    for (std::size_t i = 0; i < scene.size(); ++i) {
+        GameObject& o = scene.at(i);
+        if (!o.transform().parent()) hit_walk(o, p, canvas, hit);
+    }
+    return hit;
+}
+
+void UiSystem::pointer_down(int finger, GameObject& target) {
+    // A finger that is already down (a lost release) comes up first.
+    if (finger_down(finger)) pointer_up(finger, nullptr);
+    if (!target.active_in_hierarchy() || target.destroyed()) return;
+    m_presses.push_back({finger, Ref<GameObject>(&target)});
+    const std::size_t count = target.components().size();
+    for (std::size_t k = 0; k < count && k < target.components().size(); ++k) {
+        Component& c = *target.components()[k];
+        m_engine.dispatch(c, "on_pointer_down", [&] { c.on_pointer_down(finger); });
+    }
+}
+
+void UiSystem::pointer_up(int finger, GameObject* over) {
+    auto it = std::find_if(m_presses.begin(), m_presses.end(),
+                           [&](const Press& p) { return p.finger == finger; });
+    if (it == m_presses.end()) return;
+    GameObject* target = it->target.try_get();
+    m_presses.erase(it);
+    if (!target) return;
+    const std::size_t count = target->components().size();
+    for (std::size_t k = 0; k < count && k < target->components().size(); ++k) {
+        Component& c = *target->components()[k];
+        m_engine.dispatch(c, "on_pointer_up", [&] { c.on_pointer_up(finger); });
+    }
+    if (over == target && target->active_in_hierarchy())
+        if (Button* button = target->get_component<Button>()) {
+            if (button->interactable && m_click_hook) m_click_hook();
+            button->click();
+        }
+}
+
+void UiSystem::click(GameObject& target) {
+    constexpr int click_finger = -1; // a finger of its own, so held fingers stay held
+    pointer_down(click_finger, target);
+    pointer_up(click_finger, &target);
+}
+
+void UiSystem::release_all() {
+    while (!m_presses.empty())
+        pointer_up(m_presses.back().finger, nullptr);
+}
+
+bool UiSystem::finger_down(int finger) const {
+    return std::any_of(m_presses.begin(), m_presses.end(),
+                       [&](const Press& p) { return p.finger == finger; });
+}
+
+} // namespace tarmac

@@ -1,0 +1,336 @@
+#include "store_fixture.hpp"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
+namespace tarmac::testing {
+namespace {
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_at(const fs::path& path, std::uintmax_t offset, const std::string& bytes) {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(offset));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(StoreTest, FreshInstallReadsDefaults) {
+    auto prefs = open();
+    EXPECT_EQ(prefs->get_int("currency"), 0);
+    EXPECT_EQ(prefs->get_int("pointer"), 0);
+    EXPECT_EQ(prefs->get_string("Roadster"), "");
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(fs::exists(file()));
+}
+
+TEST_F(StoreTest, ValuesSurviveReopen) {
+    const std::string nul_text("a\0b", 3);
+    {
+        auto prefs = open();
+        prefs->set_int("currency", 150);
+        prefs->set_int("currency", 2147483647); // the later write wins
+        prefs->set_int("pointer", -2147483648);
+        prefs->set_int("", 7);
+        prefs->set_string("Roadster", "Roadster");
+        prefs->set_string("Ünïcödé", "車");
+        prefs->set_string("nul", nul_text);
+        prefs->set_string("Level", "now text"); // a key can change type
+        prefs->set_string("blank", "");
+        EXPECT_EQ(prefs->get_int("currency"), 2147483647);
+    }
+    auto prefs = open();
+    EXPECT_EQ(prefs->get_int("currency"), 2147483647);
+    EXPECT_EQ(prefs->get_int("pointer"), -2147483648);
+    EXPECT_EQ(prefs->get_int(""), 7);
+    EXPECT_EQ(prefs->get_int(std::string_view{}), 7);
+    EXPECT_EQ(prefs->get_string("Roadster"), "Roadster");
+    EXPECT_EQ(prefs->get_string("Ünïcödé"), "車");
+    EXPECT_EQ(prefs->get_string("nul"), nul_text);
+    EXPECT_EQ(prefs->get_string("Level"), "now text");
+    EXPECT_EQ(prefs->get_string("blank"), "");
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(StoreTest, EmptyViewWritesTheEmptyKeyAndText) {
+    {
+        auto prefs = open();
+        prefs->set_int(std::string_view{}, 3);
+        prefs->set_string("car", std::string_view{});
+    }
+    auto prefs = open();
+    EXPECT_EQ(prefs->get_int(""), 3);
+    EXPECT_EQ(prefs->get_string("car"), "");
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(StoreTest, UnusableValuesReadAsDefaultsWithOneErrorPerKey) {
+    // Each value is read both as an integer and as text, so each is misread one way or both.
+    struct Case {
+        const char* key;
+        const char* sql_value;
+        std::int32_t as_int;
+        const char* as_string;
+    };
+    const std::vector<Case> cases = {
+        {"above", "2147483648", 0, ""},
+        {"below", "-2147483649", 0, ""},
+        {"huge", "4294967301", 0, ""}, // 2^32 + 5 must not wrap to 5
+        {"max", "2147483647", 2147483647, ""},
+        {"min", "-2147483648", -2147483648, ""},
+        {"text", "'abc'", 0, "abc"},
+        {"digits", "'42'", 0, "42"},
+        {"real", "1.5", 0, ""},
+        {"blob", "x'00ff'", 0, ""},
+        {"null", "NULL", 0, ""},
+        {"", "'empty key'", 0, "empty key"},
+    };
+    open().reset();
+    {
+        RawDb raw(file());
+        for (const Case& c : cases) {
+            raw.exec(std::string("INSERT INTO prefs (key, value) VALUES ('") + c.key + "', " +
+                     c.sql_value + ")");
+        }
+        raw.exec("INSERT INTO prefs (key, value) VALUES ('int', 5), ('string', 'Roadster')");
+    }
+    auto prefs = open();
+    for (int i = 0; i < 100; ++i) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            EXPECT_EQ(prefs->get_int(c.key), c.as_int);
+            EXPECT_EQ(prefs->get_string(c.key), c.as_string);
+        }
+        EXPECT_EQ(prefs->get_int("int"), 5);
+        EXPECT_EQ(prefs->get_string("string"), "Roadster");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string quoted = std::string("key \"") + c.key + "\" holds";
+        int count = 0;
+        for (const auto& line : errors())
+            count += line.find(quoted) != std::string::npos;
+        EXPECT_EQ(count, 1);
+    }
+    EXPECT_EQ(errors().size(), cases.size());
+
+    // A write replaces the bad value for good.
+    prefs->set_int("text", 3);
+    EXPECT_EQ(prefs->get_int("text"), 3);
+    EXPECT_EQ(errors().size(), cases.size());
+}
+
+// How each case spoils a progress file that holds many entries.
+enum class Damage { garbage, header, index_page, table_leaf };
+
+class DamagedStoreTest : public StoreTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedStoreTest, IsSetAsideAndTheGameStartsWithWhatCouldBeRead) {
+    constexpr int entries = 400;
+    const std::string padding(100, 'x');
+    auto key = [](int i) { return "car" + std::to_string(i); };
+    {
+        auto prefs = open();
+        for (int i = 0; i < entries; ++i)
+            prefs->set_string(key(i), padding + key(i));
+    }
+    std::string page_query;
+    switch (GetParam()) {
+    case Damage::garbage: {
+        std::ofstream out(file(), std::ios::binary | std::ios::trunc);
+        for (int i = 0; i < 400; ++i)
+            out << "this is no database. ";
+        break;
+    }
+    case Damage::header:
+        write_at(file(), 0, "not a database!");
+        break;
+    case Damage::index_page:
+        page_query = "SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_prefs_1'";
+        break;
+    case Damage::table_leaf:
+        page_query = "SELECT pageno FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' "
+                     "ORDER BY pageno LIMIT 1 OFFSET 3";
+        break;
+    }
+    if (!page_query.empty()) {
+        int page = 0;
+        {
+            RawDb raw(file());
+            page = std::stoi(raw.column(page_query).at(0));
+        }
+        write_at(file(), static_cast<std::uintmax_t>(page - 1) * 4096, std::string(4096, '\xff'));
+    }
+    const std::string damaged = read_file(file());
+
+    auto prefs = open();
+
+    ASSERT_EQ(errors().size(), 1u);
+    fs::path aside;
+    for (const auto& entry : fs::directory_iterator(dir())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("progress.db.corrupt-") && !name.ends_with("-wal") &&
+            !name.ends_with("-shm"))
+            aside = entry.path();
+    }
+    ASSERT_FALSE(aside.empty());
+    EXPECT_NE(errors()[0].find(aside.string()), std::string::npos) << errors()[0];
+    EXPECT_EQ(read_file(aside), damaged);
+
+    int kept = 0;
+    for (int i = 0; i < entries; ++i) {
+        const std::string& value = prefs->get_string(key(i));
+        if (value.empty()) continue;
+        EXPECT_EQ(value, padding + key(i));
+        ++kept;
+    }
+    switch (GetParam()) {
+    case Damage::garbage:
+    case Damage::header:
+        EXPECT_EQ(kept, 0);
+        break;
+    case Damage::index_page:
+        EXPECT_EQ(kept, entries);
+        break;
+    case Damage::table_leaf:
+        EXPECT_GT(kept, 0);
+        EXPECT_LT(kept, entries);
+        break;
+    }
+
+    // The fresh file is sound and keeps what was carried over and what comes next.
+    prefs->set_int("currency", 42);
+    prefs.reset();
+    EXPECT_EQ(RawDb(file()).column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    prefs = open();
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_EQ(prefs->get_int("currency"), 42);
+    if (kept > 0) {
+        EXPECT_EQ(prefs->get_string(key(0)), padding + key(0));
+    }
+}
+
+std::string damage_name(const ::testing::TestParamInfo<Damage>& info) {
+    constexpr const char* names[] = {"garbage", "header", "index_page", "table_leaf"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedStoreTest,
+                         ::testing::Values(Damage::garbage, Damage::header, Damage::index_page,
+                                           Damage::table_leaf),
+                         damage_name);
+
+TEST_F(StoreTest, SecondProcessIsRefused) {
+    auto prefs = open();
+    prefs->set_int("currency", 5);
+    const int child = run_in_child([&] {
+        try {
+            Log quiet;
+            SqlitePrefs::open(file(), quiet);
+            return 1;
+        } catch (const StoreLockedError& e) {
+            return std::string(e.what()).find(file().string()) != std::string::npos ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(child, 0) << "1: the second process opened the file; 2: message lacks the path";
+
+    prefs->set_int("currency", 6); // the first holder is undisturbed
+    prefs.reset();
+    EXPECT_EQ(open()->get_int("currency"), 6); // and closing lets the next one in
+}
+
+// Files this process writes stop growing past a limit, as on a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_old_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit m_old{};
+    void (*m_old_handler)(int) = nullptr;
+};
+
+TEST_F(StoreTest, FailedWriteThrowsAndKeepsTheOldValue) {
+    auto prefs = open();
+    prefs->set_int("currency", 100);
+    prefs->set_string("Roadster", "Roadster");
+    {
+        FileSizeLimit full(0);
+        try {
+            prefs->set_int("currency", 200);
+            ADD_FAILURE() << "the write did not throw";
+        } catch (const StoreError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("currency"), std::string::npos) << message;
+            EXPECT_NE(message.find(file().string()), std::string::npos) << message;
+        }
+        EXPECT_THROW(prefs->set_string("Roadster", std::string(10000, 'y')), StoreError);
+        EXPECT_THROW(prefs->set_int("Level", 1), StoreError);
+    }
+    EXPECT_EQ(prefs->get_int("currency"), 100);
+    EXPECT_EQ(prefs->get_string("Roadster"), "Roadster");
+    EXPECT_EQ(prefs->get_int("Level"), 0);
+
+    // Once there is room again the store goes on, and the failed writes never reached disk.
+    prefs->set_int("Level2", 1);
+    prefs.reset();
+    prefs = open();
+    EXPECT_EQ(prefs->get_int("currency"), 100);
+    EXPECT_EQ(prefs->get_string("Roadster"), "Roadster");
+    EXPECT_EQ(prefs->get_int("Level"), 0);
+    EXPECT_EQ(prefs->get_int("Level2"), 1);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(StoreTest, ReadOnlyFolderOpensForReadingAndWritesThrow) {
+    {
+        auto prefs = open();
+        prefs->set_int("currency", 7);
+        prefs->set_string("Roadster", "Roadster");
+    }
+    // Root ignores permission bits, so the child gives up root to see the folder as a player.
+    fs::permissions(dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    if (geteuid() != 0) fs::permissions(dir(), fs::perms::owner_write, fs::perm_options::remove);
+    const int child = run_in_child([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
+        Log quiet;
+        int warnings = 0;
+        quiet.set_sink(
+            [&](Log::Level level, std::string_view) { warnings += level == Log::Level::warning; });
+        auto prefs = SqlitePrefs::open(file(), quiet);
+        if (prefs->get_int("currency") != 7 || prefs->get_string("Roadster") != "Roadster")
+            return 2;
+        try {
+            prefs->set_int("currency", 8);
+            return 3;
+        } catch (const StoreError&) {
+        }
+        if (prefs->get_int("currency") != 7) return 4;
+        return warnings == 1 ? 0 : 5;
+    });
+    fs::permissions(dir(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(child, 0) << "10: cannot drop root; 99: open threw; 2: values lost; "
+                           "3: write did not throw; 4: failed write changed the value; "
+                           "5: not one warning";
+    EXPECT_EQ(open()->get_int("currency"), 7);
+}
+
+} // namespace
+} // namespace tarmac::testing

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/core/car_physics.hpp"
+#include "platform/core/schema.hpp"
+
+#include <array>
+#include <vector>
+
+namespace tarmac::testing {
+
+// A car physics controller that only writes down what it is asked to do.
+class RecordingCar : public CarPhysics {
+  public:
+    static void describe(Schema<RecordingCar>&) {}
+
+    void drive(float steering, float acceleration, float footbrake, float handbrake) override {
+        calls.push_back({steering, acceleration, footbrake, handbrake});
+    }
+    float current_speed_mph() const override { return 0.0f; }
+    int current_gear() const override { return 0; }
+
+    std::array<float, 4> last() const {
+        return calls.empty() ? std::array<float, 4>{9, 9, 9, 9} : calls.back();
+    }
+
+    std::vector<std::array<float, 4>> calls;
+};
+
+} // namespace tarmac::testing
