@@ -33,7 +33,8 @@ std::shared_ptr<CollisionMesh> ring_road() {
     auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
         const auto base = static_cast<std::uint32_t>(m->vertices.size());
         m->vertices.insert(m->vertices.end(), {a, b, c, d});
-        m->indices.insert(m->indices.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+        m->indices.insert(m->indices.end(),
+                          {base, base + 1, base + 2, base + 2, base + 1, base + 3});
     };
     const float inner = radius - 0.5f * road_width;
     const float outer = radius + 0.5f * road_width;
@@ -104,7 +105,8 @@ struct Race {
             car.vehicle = world.add_vehicle(car.body, tuning);
             cars.push_back(car);
         }
-        for (int i = 0; i < 250; ++i) tick(); // settle and get up to racing speed
+        for (int i = 0; i < 250; ++i)
+            tick(); // settle and get up to racing speed
     }
 
     // Each car steers at a point 15 m ahead on its lane, as the opponents' drivers will.
@@ -115,7 +117,8 @@ struct Race {
             const glm::vec3 target(car.lane * std::cos(a), 0, car.lane * std::sin(a));
             glm::vec3 heading = p.rotation * glm::vec3(0, 0, 1);
             heading.y = 0;
-            const glm::vec3 want = glm::normalize(target - glm::vec3(p.position.x, 0, p.position.z));
+            const glm::vec3 want =
+                glm::normalize(target - glm::vec3(p.position.x, 0, p.position.z));
             const float turn = glm::cross(glm::normalize(heading), want).y;
             world.drive(car.vehicle, {glm::clamp(3.0f * turn, -1.0f, 1.0f), 1.0f, 0.0f, 0.0f});
         }
@@ -141,8 +144,12 @@ void run(benchmark::State& state, bool checkpoints) {
     state.counters["off_lane_m"] = off_lane;
 }
 
-void BM_TickFiveCarsOnA2kmLoop(benchmark::State& state) { run(state, false); }
-void BM_TickFiveCarsWithGatesAndNoses(benchmark::State& state) { run(state, true); }
+void BM_TickFiveCarsOnA2kmLoop(benchmark::State& state) {
+    run(state, false);
+}
+void BM_TickFiveCarsWithGatesAndNoses(benchmark::State& state) {
+    run(state, true);
+}
 
 BENCHMARK(BM_TickFiveCarsOnA2kmLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickFiveCarsWithGatesAndNoses)->Unit(benchmark::kMicrosecond);

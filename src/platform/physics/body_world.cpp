@@ -11,8 +11,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <string>
@@ -23,12 +23,24 @@ namespace {
 
 constexpr float gravity = 9.81f;
 
-btVector3 to_bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
-glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion to_bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-glm::quat to_glm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
-btTransform to_bt(const Pose& p) { return btTransform(to_bt(p.rotation), to_bt(p.position)); }
-Pose to_pose(const btTransform& t) { return {to_glm(t.getOrigin()), to_glm(t.getRotation())}; }
+btVector3 to_bt(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
+glm::vec3 to_glm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion to_bt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+glm::quat to_glm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+btTransform to_bt(const Pose& p) {
+    return btTransform(to_bt(p.rotation), to_bt(p.position));
+}
+Pose to_pose(const btTransform& t) {
+    return {to_glm(t.getOrigin()), to_glm(t.getRotation())};
+}
 
 struct BodyRec;
 struct ColliderRec;
@@ -134,7 +146,7 @@ bool ray_box(const btVector3& from, const btVector3& to, const btVector3& half, 
 // boxes (measured: 6 cm off on a 400 m box, half the rays missing 300 m from the centre of a
 // 4 km one, even with the GJK cast), so a car on a large flat ground bobbed and fell through.
 class WheelRaycaster : public btVehicleRaycaster {
-public:
+  public:
     WheelRaycaster(btDynamicsWorld& world, const BodyRec& own) : m_world(world), m_own(own) {}
 
     void* castRay(const btVector3& from, const btVector3& to,
@@ -148,7 +160,7 @@ public:
         return const_cast<btCollisionObject*>(search.best.m_collisionObject);
     }
 
-private:
+  private:
     struct Search : btBroadphaseRayCallback {
         Search(const btVector3& a, const btVector3& b, const BodyRec& own_body)
             : from(a), to(b), own(own_body), best(a, b) {
@@ -262,7 +274,7 @@ bool adjust_mesh_contact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0
     return false;
 }
 
-void validate(const Shape& s) {
+void validate_shape(const Shape& s) {
     switch (s.type) {
     case Shape::Type::box:
         if (!(s.half_extents.x > 0.0f && s.half_extents.y > 0.0f && s.half_extents.z > 0.0f))
@@ -283,8 +295,8 @@ void validate(const Shape& s) {
             throw ConfigError("a mesh collider has too many vertices");
         for (std::uint32_t i : s.mesh->indices)
             if (i >= count)
-                throw ConfigError("a mesh collider's index " + std::to_string(i) +
-                                  " is past its " + std::to_string(count) + " vertices");
+                throw ConfigError("a mesh collider's index " + std::to_string(i) + " is past its " +
+                                  std::to_string(count) + " vertices");
         return;
     }
     }
@@ -302,9 +314,12 @@ void make_shape(ColliderRec& c) {
     case Shape::Type::capsule: {
         // Our height is end to end; Bullet's is between the centres of the caps.
         const float middle = std::max(s.height - 2.0f * s.radius, 0.0f);
-        if (s.axis == 0) c.shape = std::make_unique<btCapsuleShapeX>(s.radius, middle);
-        else if (s.axis == 2) c.shape = std::make_unique<btCapsuleShapeZ>(s.radius, middle);
-        else c.shape = std::make_unique<btCapsuleShape>(s.radius, middle);
+        if (s.axis == 0)
+            c.shape = std::make_unique<btCapsuleShapeX>(s.radius, middle);
+        else if (s.axis == 2)
+            c.shape = std::make_unique<btCapsuleShapeZ>(s.radius, middle);
+        else
+            c.shape = std::make_unique<btCapsuleShape>(s.radius, middle);
         break;
     }
     case Shape::Type::mesh: {
@@ -382,7 +397,8 @@ struct BodyWorld::Impl {
     ~Impl() { clear(); }
 
     void clear() {
-        for (auto& [id, v] : vehicles) world.removeAction(v->vehicle.get());
+        for (auto& [id, v] : vehicles)
+            world.removeAction(v->vehicle.get());
         vehicles.clear();
         for (auto& [id, c] : colliders)
             if (c->in_world) world.removeCollisionObject(c->object.get());
@@ -412,9 +428,8 @@ struct BodyWorld::Impl {
     // --- poses ----------------------------------------------------------------------------
 
     static Pose body_pose(const BodyRec& b) {
-        const btTransform& t = b.desc.type == BodyType::kinematic
-                                   ? b.target.pose
-                                   : b.body->getCenterOfMassTransform();
+        const btTransform& t =
+            b.desc.type == BodyType::kinematic ? b.target.pose : b.body->getCenterOfMassTransform();
         return to_pose(t) * b.com().inverse();
     }
 
@@ -483,9 +498,8 @@ struct BodyWorld::Impl {
             b.body->setCcdMotionThreshold(0.5f * thinnest);
             b.body->setCcdSweptSphereRadius(0.2f * thinnest);
         }
-        b.body->forceActivationState(d.type != BodyType::fixed && d.never_sleep
-                                         ? DISABLE_DEACTIVATION
-                                         : ACTIVE_TAG);
+        b.body->forceActivationState(
+            d.type != BodyType::fixed && d.never_sleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         if (d.type == BodyType::kinematic) {
             b.body->forceActivationState(DISABLE_DEACTIVATION);
             b.body->setMotionState(&b.target);
@@ -517,8 +531,10 @@ struct BodyWorld::Impl {
 
     void readd(ColliderRec& c) {
         if (c.in_world) world.removeCollisionObject(c.object.get());
-        if (auto* rb = btRigidBody::upcast(c.object.get())) world.addRigidBody(rb, -1, -1);
-        else world.addCollisionObject(c.object.get(), -1, -1);
+        if (auto* rb = btRigidBody::upcast(c.object.get()))
+            world.addRigidBody(rb, -1, -1);
+        else
+            world.addCollisionObject(c.object.get(), -1, -1);
         c.in_world = true;
     }
 
@@ -704,8 +720,10 @@ struct BodyWorld::Impl {
                 }
             } else if (i == pairs.size() || current[j] < pairs[i]) {
                 const PairKey& k = current[j++];
-                if (k.trigger) enters.push_back(event(PhysicsEvent::Kind::enter, k));
-                else collides.push_back(event(PhysicsEvent::Kind::collide, k));
+                if (k.trigger)
+                    enters.push_back(event(PhysicsEvent::Kind::enter, k));
+                else
+                    collides.push_back(event(PhysicsEvent::Kind::collide, k));
                 next.push_back(k);
             } else {
                 next.push_back(current[j++]);
@@ -724,6 +742,10 @@ struct BodyWorld::Impl {
 };
 
 // --- BodyWorld -------------------------------------------------------------------------------
+
+void check_shape(const Shape& shape) {
+    validate_shape(shape);
+}
 
 BodyWorld::BodyWorld() : m_impl(std::make_unique<Impl>()) {}
 BodyWorld::~BodyWorld() = default;
@@ -751,8 +773,10 @@ void BodyWorld::remove_body(BodyId id) {
     BodyRec& b = m_impl->body(id);
     if (b.vehicle) remove_vehicle(b.vehicle->id);
     std::vector<ColliderId> own;
-    for (ColliderRec* c : b.solids) own.push_back(c->id);
-    for (ColliderRec* c : b.riders) own.push_back(c->id);
+    for (ColliderRec* c : b.solids)
+        own.push_back(c->id);
+    for (ColliderRec* c : b.riders)
+        own.push_back(c->id);
     b.solids.clear();
     b.riders.clear();
     for (ColliderId c : own) {
@@ -787,7 +811,9 @@ void BodyWorld::set_body_pose(BodyId id, const Pose& pose) {
     m_impl->set_body_pose(m_impl->body(id), pose);
 }
 
-Pose BodyWorld::body_pose(BodyId id) const { return Impl::body_pose(m_impl->body(id)); }
+Pose BodyWorld::body_pose(BodyId id) const {
+    return Impl::body_pose(m_impl->body(id));
+}
 
 glm::vec3 BodyWorld::linear_velocity(BodyId id) const {
     return to_glm(m_impl->body(id).body->getLinearVelocity());
@@ -811,10 +837,12 @@ void BodyWorld::set_angular_velocity(BodyId id, glm::vec3 w) {
     b.body->activate(true);
 }
 
-bool BodyWorld::has_body(BodyId id) const { return m_impl->bodies.count(id) != 0; }
+bool BodyWorld::has_body(BodyId id) const {
+    return m_impl->bodies.count(id) != 0;
+}
 
 ColliderId BodyWorld::add_collider(const ColliderDesc& desc, BodyId body) {
-    validate(desc.shape);
+    validate_shape(desc.shape);
     BodyRec* owner = body ? &m_impl->body(body) : nullptr;
     if (owner && desc.shape.type == Shape::Type::mesh)
         throw ConfigError("a mesh collider is static: it cannot be part of a body");
@@ -900,7 +928,9 @@ void BodyWorld::set_collider_filter(ColliderId id, std::uint32_t layers, std::ui
     m_impl->readd(c);
 }
 
-bool BodyWorld::has_collider(ColliderId id) const { return m_impl->colliders.count(id) != 0; }
+bool BodyWorld::has_collider(ColliderId id) const {
+    return m_impl->colliders.count(id) != 0;
+}
 
 Pose BodyWorld::collider_world_pose(ColliderId id) const {
     const ColliderRec& c = m_impl->collider(id);
@@ -938,13 +968,17 @@ void BodyWorld::set_vehicle_tuning(VehicleId id, const VehicleTuning& tuning) {
     m_impl->build_vehicle(v);
 }
 
-void BodyWorld::drive(VehicleId id, const DriveInput& input) { m_impl->vehicle(id).input = input; }
+void BodyWorld::drive(VehicleId id, const DriveInput& input) {
+    m_impl->vehicle(id).input = input;
+}
 
 const VehicleStatus& BodyWorld::vehicle_status(VehicleId id) const {
     return m_impl->vehicle(id).status;
 }
 
-bool BodyWorld::has_vehicle(VehicleId id) const { return m_impl->vehicles.count(id) != 0; }
+bool BodyWorld::has_vehicle(VehicleId id) const {
+    return m_impl->vehicles.count(id) != 0;
+}
 
 void BodyWorld::step(std::vector<PhysicsEvent>& events) {
     Impl& w = *m_impl;
@@ -952,19 +986,28 @@ void BodyWorld::step(std::vector<PhysicsEvent>& events) {
     for (auto& [id, b] : w.bodies) {
         if (b->riders.empty()) continue;
         const Pose pose = Impl::body_pose(*b);
-        for (ColliderRec* r : b->riders) r->object->setWorldTransform(to_bt(pose * r->desc.pose));
+        for (ColliderRec* r : b->riders)
+            r->object->setWorldTransform(to_bt(pose * r->desc.pose));
     }
-    for (auto& [id, v] : w.vehicles) w.before_step(*v);
+    for (auto& [id, v] : w.vehicles)
+        w.before_step(*v);
     // Exactly one step of fixed length: brake impulses are per step, so a scaled step would
     // change how cars drive.
     w.world.stepSimulation(step_length, 1, step_length);
-    for (auto& [id, v] : w.vehicles) w.after_step(*v);
+    for (auto& [id, v] : w.vehicles)
+        w.after_step(*v);
     w.scan(events);
 }
 
-void BodyWorld::clear() { m_impl->clear(); }
+void BodyWorld::clear() {
+    m_impl->clear();
+}
 
-std::size_t BodyWorld::body_count() const { return m_impl->bodies.size(); }
-std::size_t BodyWorld::collider_count() const { return m_impl->colliders.size(); }
+std::size_t BodyWorld::body_count() const {
+    return m_impl->bodies.size();
+}
+std::size_t BodyWorld::collider_count() const {
+    return m_impl->colliders.size();
+}
 
 } // namespace tarmac

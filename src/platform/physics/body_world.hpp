@@ -53,15 +53,17 @@ enum class BodyType {
 
 struct BodyDesc {
     BodyType type = BodyType::dynamic;
-    float mass = 1.0f;               // kg, for dynamic bodies
-    bool freeze_rotation = false;    // contacts and forces never turn it
-    glm::vec3 center_of_mass{0.0f};  // in the body's own frame; lower it to keep cars upright
-    bool continuous = false;         // swept collision for fast bodies (cars)
-    bool never_sleep = false;        // Bullet puts still bodies to sleep; cars must never sleep
+    float mass = 1.0f;              // kg, for dynamic bodies
+    bool freeze_rotation = false;   // contacts and forces never turn it
+    glm::vec3 center_of_mass{0.0f}; // in the body's own frame; lower it to keep cars upright
+    bool continuous = false;        // swept collision for fast bodies (cars)
+    bool never_sleep = false;       // Bullet puts still bodies to sleep; cars must never sleep
     float friction = 0.5f;
     float restitution = 0.0f;
     float linear_damping = 0.0f;
     float angular_damping = 0.05f;
+
+    bool operator==(const BodyDesc&) const = default;
 };
 
 // Triangles of a static mesh collider, in the collider's frame; counter-clockwise seen from
@@ -74,10 +76,10 @@ struct CollisionMesh {
 struct Shape {
     enum class Type { box, sphere, capsule, mesh };
     Type type = Type::box;
-    glm::vec3 half_extents{0.5f};        // box
-    float radius = 0.5f;                 // sphere, capsule
-    float height = 2.0f;                 // capsule: end to end, caps included
-    int axis = 1;                        // capsule: 0 x, 1 y, 2 z
+    glm::vec3 half_extents{0.5f};              // box
+    float radius = 0.5f;                       // sphere, capsule
+    float height = 2.0f;                       // capsule: end to end, caps included
+    int axis = 1;                              // capsule: 0 x, 1 y, 2 z
     std::shared_ptr<const CollisionMesh> mesh; // mesh: only on colliders without a body (static)
 
     static Shape box(glm::vec3 half) { return {Type::box, half, 0, 0, 1, {}}; }
@@ -89,6 +91,10 @@ struct Shape {
         return {Type::mesh, glm::vec3(0.0f), 0, 0, 1, std::move(m)};
     }
 };
+
+// Throws ConfigError when the shape cannot be built (a size that is not positive, a mesh
+// without triangles or with an index past its vertices).
+void check_shape(const Shape& shape);
 
 inline constexpr std::uint32_t all_layers = 0xffffffffu;
 
@@ -122,7 +128,7 @@ struct PhysicsEvent {
 // step before, so an event fires once per crossing; removing a collider forgets its pairs without
 // a leave event (a removed thing fires nothing).
 class BodyWorld {
-public:
+  public:
     static constexpr float step_length = 0.02f;
 
     BodyWorld();
@@ -178,7 +184,7 @@ public:
     std::size_t body_count() const;
     std::size_t collider_count() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

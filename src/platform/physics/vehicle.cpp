@@ -48,7 +48,8 @@ void Gearbox::update(float speed_share, float dt) {
         return;
     }
     const int before = m_gear;
-    while (m_gear > 0 && speed_share < static_cast<float>(m_gear) / n - hysteresis) --m_gear;
+    while (m_gear > 0 && speed_share < static_cast<float>(m_gear) / n - hysteresis)
+        --m_gear;
     if (m_gear != before) m_time_in_gear = 0.0f;
 }
 
@@ -61,7 +62,9 @@ void DriveModel::set_tuning(const VehicleTuning& tuning) {
     m_gearbox.set_gears(tuning.gears);
 }
 
-float DriveModel::top_speed() const { return std::max(m_tuning.top_speed_mph, 1.0f) / mph_per_mps; }
+float DriveModel::top_speed() const {
+    return std::max(m_tuning.top_speed_mph, 1.0f) / mph_per_mps;
+}
 
 float DriveModel::gear_share() const {
     const int last = m_gearbox.gears() - 1;
@@ -98,8 +101,8 @@ DriveCommand DriveModel::update(const DriveInput& input, const DriveSense& sense
         if (sense.forward_speed < -rolling_forward)
             braking = accel * t.brake_force;
         else
-            drive = accel * t.engine_force * gear_share() *
-                    limiter(sense.forward_speed, top, window);
+            drive =
+                accel * t.engine_force * gear_share() * limiter(sense.forward_speed, top, window);
     }
 
     DriveCommand out;
@@ -123,11 +126,12 @@ DriveCommand DriveModel::update(const DriveInput& input, const DriveSense& sense
     }
 
     // Only near standstill and with no pedal: a coasting car keeps rolling.
-    out.hold = accel == 0.0f && brake == 0.0f && sense.speed < t.hold_speed &&
-               sense.wheels_on_ground > 0;
+    out.hold =
+        accel == 0.0f && brake == 0.0f && sense.speed < t.hold_speed && sense.wheels_on_ground > 0;
     if (out.hold) {
         out.hold_force = t.hold_share * t.mass * gravity;
-        for (WheelCommand& w : out.wheels) w.brake = std::max(w.brake, 0.25f * out.hold_force);
+        for (WheelCommand& w : out.wheels)
+            w.brake = std::max(w.brake, 0.25f * out.hold_force);
     }
 
     out.resistance = t.drag * sense.speed * sense.speed;

@@ -11,7 +11,7 @@ namespace tarmac {
 // forces in newtons. The defaults are a mid-range hatchback; each car template sets its own.
 struct VehicleTuning {
     // --- body -------------------------------------------------------------------------
-    float mass = 1200.0f;                        // kg; the car sets its body's mass
+    float mass = 1200.0f;                         // kg; the car sets its body's mass
     glm::vec3 center_of_mass{0.0f, -0.15f, 0.0f}; // low, so that hard cornering cannot roll it
 
     // --- engine, gearbox, brakes --------------------------------------------------------
@@ -27,28 +27,30 @@ struct VehicleTuning {
     float rolling_resistance = 0.015f; // share of the car's weight
 
     // --- steering -------------------------------------------------------------------------
-    float steering_angle = 32.0f;      // degrees of front-wheel lock at a standstill
-    float high_speed_steering = 0.3f;  // share of that lock left at top speed
-    float steering_speed = 5.0f;       // full locks per second the wheel turns at most
+    float steering_angle = 32.0f;     // degrees of front-wheel lock at a standstill
+    float high_speed_steering = 0.3f; // share of that lock left at top speed
+    float steering_speed = 5.0f;      // full locks per second the wheel turns at most
 
     // --- wheels and suspension -------------------------------------------------------------
     float wheel_radius = 0.34f;
-    float wheel_half_track = 0.8f;     // x of the wheel centres
-    float front_axle = 1.3f;           // z of the front wheels
-    float rear_axle = -1.25f;          // z of the rear wheels
-    float wheel_mount_height = 0.0f;   // y where the suspension meets the body
-    float suspension_rest = 0.3f;      // m of spring at full extension
-    float suspension_travel = 0.2f;    // m the spring may compress from rest
+    float wheel_half_track = 0.8f;       // x of the wheel centres
+    float front_axle = 1.3f;             // z of the front wheels
+    float rear_axle = -1.25f;            // z of the rear wheels
+    float wheel_mount_height = 0.0f;     // y where the suspension meets the body
+    float suspension_rest = 0.3f;        // m of spring at full extension
+    float suspension_travel = 0.2f;      // m the spring may compress from rest
     float suspension_stiffness = 35.0f;  // per kg of car: a standing car sags g / (4 k)
     float suspension_compression = 2.4f; // damping while the spring compresses
     float suspension_relaxation = 3.2f;  // damping while it extends
-    float grip = 1.8f;                 // tyre friction; higher corners harder
-    float handbrake_grip = 0.6f;       // share of rear grip left with the handbrake fully on
-    float roll_influence = 0.1f;       // 1 real body roll, 0 none; low keeps cars upright
+    float grip = 1.8f;                   // tyre friction; higher corners harder
+    float handbrake_grip = 0.6f;         // share of rear grip left with the handbrake fully on
+    float roll_influence = 0.1f;         // 1 real body roll, 0 none; low keeps cars upright
 
     // --- standing still --------------------------------------------------------------------
-    float hold_speed = 1.0f;           // m/s under which a car with no pedal is held
-    float hold_share = 0.5f;           // holding force as a share of the weight
+    float hold_speed = 1.0f; // m/s under which a car with no pedal is held
+    float hold_share = 0.5f; // holding force as a share of the weight
+
+    bool operator==(const VehicleTuning&) const = default;
 };
 
 // The driver's intent for one physics tick, the same for the player, opponents and autopilot.
@@ -66,7 +68,7 @@ struct WheelStatus {
     glm::vec3 position{0.0f};                   // world centre of the wheel
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f}; // world rotation: steering and spin included
     bool in_contact = false;
-    float suspension = 0.0f;                    // m of spring length now
+    float suspension = 0.0f; // m of spring length now
 };
 
 struct VehicleStatus {
@@ -81,10 +83,10 @@ struct VehicleStatus {
 // gear at a time, down straight to the band's gear, a little below the band (so a car cruising
 // at a band edge does not hunt), and stays in a gear at least a moment.
 class Gearbox {
-public:
-    static constexpr float hysteresis = 0.06f;  // share of top speed
-    static constexpr float min_time = 0.4f;     // seconds in a gear before the next shift
-    static constexpr float standstill = 0.02f;  // below this share of top speed: first gear
+  public:
+    static constexpr float hysteresis = 0.06f; // share of top speed
+    static constexpr float min_time = 0.4f;    // seconds in a gear before the next shift
+    static constexpr float standstill = 0.02f; // below this share of top speed: first gear
 
     explicit Gearbox(int gears = 5);
 
@@ -94,7 +96,7 @@ public:
     int gears() const { return m_gears; }
     void set_gears(int gears);
 
-private:
+  private:
     int m_gears;
     int m_gear = 0;
     float m_time_in_gear = 0.0f;
@@ -125,7 +127,7 @@ struct DriveSense {
 // The car's driver aids and drivetrain, free of the physics engine: turns the driver's intent
 // and the car's motion into wheel forces for one tick.
 class DriveModel {
-public:
+  public:
     static constexpr float rolling_forward = 0.5f; // m/s: faster than this the foot brake brakes
     static constexpr float limiter_window = 0.08f; // share of top speed over which drive fades
 
@@ -140,7 +142,7 @@ public:
     // The steering the wheel has turned to so far, -1..1.
     float steer() const { return m_steer; }
 
-private:
+  private:
     // Engine force in the current gear as a share of first gear.
     float gear_share() const;
 

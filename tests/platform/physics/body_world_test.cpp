@@ -24,13 +24,14 @@ struct Logged {
 };
 
 class BodyWorldTest : public ::testing::Test {
-protected:
+  protected:
     // Runs `n` steps, logging every event.
     void run(int n) {
         for (int i = 0; i < n; ++i) {
             std::vector<PhysicsEvent> events;
             world.step(events);
-            for (const PhysicsEvent& e : events) log.push_back({m_step, e});
+            for (const PhysicsEvent& e : events)
+                log.push_back({m_step, e});
             ++m_step;
         }
     }
@@ -75,7 +76,7 @@ protected:
     BodyWorld world;
     std::vector<Logged> log;
 
-private:
+  private:
     int m_step = 0;
 };
 
@@ -319,7 +320,8 @@ TEST_F(BodyWorldTest, EventsOfOneStepComeInAStableOrder) {
         std::vector<std::uint64_t> keys{2, 3, 4, 5};
         if (reverse_adds) std::reverse(keys.begin(), keys.end());
         for (std::uint64_t k : keys) {
-            const BodyId b = w.add_body({}, {{2.0f * static_cast<float>(k) - 7.0f, 10, 0}, {1, 0, 0, 0}});
+            const BodyId b =
+                w.add_body({}, {{2.0f * static_cast<float>(k) - 7.0f, 10, 0}, {1, 0, 0, 0}});
             ColliderDesc d;
             d.shape = Shape::box(glm::vec3(0.5f));
             d.key = k;
@@ -329,7 +331,8 @@ TEST_F(BodyWorldTest, EventsOfOneStepComeInAStableOrder) {
         for (int i = 0; i < steps(3.0f); ++i) {
             std::vector<PhysicsEvent> events;
             w.step(events);
-            for (const PhysicsEvent& e : events) order.push_back(e.key_b);
+            for (const PhysicsEvent& e : events)
+                order.push_back(e.key_b);
         }
         return order;
     };
@@ -353,7 +356,8 @@ TEST_F(BodyWorldTest, ShapesOfEveryKindLandOnTheGround) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         BodyDesc desc;
         desc.freeze_rotation = true;
-        bodies.push_back(world.add_body(desc, {{4.0f * static_cast<float>(i), 2, 0}, {1, 0, 0, 0}}));
+        bodies.push_back(
+            world.add_body(desc, {{4.0f * static_cast<float>(i), 2, 0}, {1, 0, 0, 0}}));
         ColliderDesc d;
         d.shape = cases[i].shape;
         world.add_collider(d, bodies.back());
@@ -386,7 +390,8 @@ TEST_F(BodyWorldTest, ShapesSlideAcrossMeshEdgesWithoutBeingKicked) {
         world.add_collider(d, bodies.back());
     }
     run(steps(0.5f));
-    for (BodyId b : bodies) world.set_linear_velocity(b, {20, 0, 2});
+    for (BodyId b : bodies)
+        world.set_linear_velocity(b, {20, 0, 2});
     std::vector<float> fastest_up(bodies.size(), 0.0f);
     for (int i = 0; i < steps(2.5f); ++i) {
         run(1);
@@ -412,14 +417,16 @@ TEST_F(BodyWorldTest, SlidingShapesBeginOneCollisionEach) {
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         BodyDesc desc;
         desc.friction = 0.0f;
-        bodies.push_back(world.add_body(desc, {{-20, 1.0f, 3.0f * static_cast<float>(i)}, {1, 0, 0, 0}}));
+        bodies.push_back(
+            world.add_body(desc, {{-20, 1.0f, 3.0f * static_cast<float>(i)}, {1, 0, 0, 0}}));
         ColliderDesc d;
         d.shape = shapes[i];
         d.key = 2 + i;
         world.add_collider(d, bodies.back());
     }
     run(steps(1.0f));
-    for (BodyId b : bodies) world.set_linear_velocity(b, {10, 0, 0});
+    for (BodyId b : bodies)
+        world.set_linear_velocity(b, {10, 0, 0});
     run(steps(3.0f));
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         SCOPED_TRACE(i);

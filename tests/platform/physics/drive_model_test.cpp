@@ -27,7 +27,8 @@ TEST(GearboxTest, RisesThroughTheBandsAndNeverGoesBelowFirst) {
 
 TEST(GearboxTest, HoldsAGearAroundItsBandEdge) {
     Gearbox box(5);
-    for (int i = 0; i < 100; ++i) box.update(0.3f, dt); // second gear: 0.2 .. 0.4
+    for (int i = 0; i < 100; ++i)
+        box.update(0.3f, dt); // second gear: 0.2 .. 0.4
     ASSERT_EQ(box.gear(), 1);
     // Wavering around the 2nd/3rd edge by less than the hysteresis: one shift up, none back.
     int shifts = 0;
@@ -81,7 +82,8 @@ TEST_P(DriveModelTest, TurnsPedalsIntoWheelForces) {
     const DriveCommand cmd = model.update(c.input, sense, dt);
 
     float drive = 0.0f;
-    for (const WheelCommand& w : cmd.wheels) drive += w.engine_force;
+    for (const WheelCommand& w : cmd.wheels)
+        drive += w.engine_force;
     EXPECT_EQ(drive > 0.0f, c.drives_forward);
     EXPECT_EQ(drive < 0.0f, c.drives_backward);
     const float full_brake = model.tuning().brake_force / 4;
@@ -104,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         Tick{"FootBrakeRollingForward", {0, 0, -1, 0}, 10.0f, false, false, true, false, false},
         Tick{"FootBrakeWhenAlmostStopped", {0, 0, -1, 0}, 0.3f, false, true, false, false, false},
         Tick{"FootBrakeRollingBack", {0, 0, -1, 0}, -5.0f, false, true, false, false, false},
-        Tick{"PositiveFootBrakeDoesNothing", {0, 0, 1, 0}, 10.0f, false, false, false, false, false},
+        Tick{
+            "PositiveFootBrakeDoesNothing", {0, 0, 1, 0}, 10.0f, false, false, false, false, false},
         Tick{"GasRollingBackBrakes", {0, 1, 0, 0}, -5.0f, false, false, true, false, false},
         Tick{"CoastingKeepsRolling", {0, 0, 0, 0}, 5.0f, false, false, false, false, false},
         Tick{"StandingIsHeld", {0, 0, 0, 0}, 0.2f, false, false, false, false, true},
@@ -122,7 +125,8 @@ TEST(DriveModelSteeringTest, LockShrinksWithSpeedAndTurnsAtABoundedRate) {
     const float first = model.update(right, still, dt).wheels[0].steering;
     EXPECT_NEAR(first, glm::radians(t.steering_angle) * t.steering_speed * dt, 1e-5f);
     float angle = 0.0f;
-    for (int i = 0; i < 50; ++i) angle = model.update(right, still, dt).wheels[0].steering;
+    for (int i = 0; i < 50; ++i)
+        angle = model.update(right, still, dt).wheels[0].steering;
     EXPECT_NEAR(angle, glm::radians(t.steering_angle), 1e-5f);
 
     DriveSense fast;
@@ -134,7 +138,8 @@ TEST(DriveModelSteeringTest, LockShrinksWithSpeedAndTurnsAtABoundedRate) {
 
     DriveInput left;
     left.steer = -3.0f; // out of range: full left
-    for (int i = 0; i < 50; ++i) angle = model.update(left, still, dt).wheels[1].steering;
+    for (int i = 0; i < 50; ++i)
+        angle = model.update(left, still, dt).wheels[1].steering;
     EXPECT_NEAR(angle, -glm::radians(t.steering_angle), 1e-5f);
 }
 
@@ -146,7 +151,8 @@ TEST(DriveModelLimitsTest, EnginePullFadesAtTopSpeedAndReverseAtHalfOfIt) {
         s.forward_speed = forward;
         s.speed = std::abs(forward);
         float sum = 0.0f;
-        for (const WheelCommand& w : model.update(in, s, dt).wheels) sum += w.engine_force;
+        for (const WheelCommand& w : model.update(in, s, dt).wheels)
+            sum += w.engine_force;
         return sum;
     };
     const DriveInput gas{0, 1, 0, 0};

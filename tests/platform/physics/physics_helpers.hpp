@@ -14,7 +14,9 @@ namespace tarmac::testing {
 inline constexpr std::uint64_t ground_key = 100;
 inline constexpr std::uint64_t chassis_key = 200;
 
-inline glm::quat yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
+inline glm::quat yaw(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
+}
 inline glm::quat pitch(float degrees) {
     return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0));
 }
@@ -35,8 +37,8 @@ inline std::shared_ptr<CollisionMesh> grid_mesh(int cells, float size) {
     const float origin = -0.5f * static_cast<float>(cells) * size;
     for (int z = 0; z <= cells; ++z)
         for (int x = 0; x <= cells; ++x)
-            m->vertices.push_back(
-                {origin + static_cast<float>(x) * size, 0.0f, origin + static_cast<float>(z) * size});
+            m->vertices.push_back({origin + static_cast<float>(x) * size, 0.0f,
+                                   origin + static_cast<float>(z) * size});
     const auto row = static_cast<std::uint32_t>(cells + 1);
     for (std::uint32_t z = 0; z < static_cast<std::uint32_t>(cells); ++z)
         for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(cells); ++x) {
@@ -65,7 +67,9 @@ inline Car add_car(BodyWorld& w, const Pose& pose, const VehicleTuning& tuning =
     return c;
 }
 
-inline int steps(float seconds) { return static_cast<int>(std::lround(seconds / BodyWorld::step_length)); }
+inline int steps(float seconds) {
+    return static_cast<int>(std::lround(seconds / BodyWorld::step_length));
+}
 
 // How far the car's up axis leans from the world's, in degrees.
 inline float lean(const Pose& p) {

@@ -27,7 +27,7 @@ void measured(const std::string& what, float value) {
 }
 
 class VehicleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { add_ground(world); }
 
     const VehicleStatus& status() const { return world.vehicle_status(car.vehicle); }
@@ -70,7 +70,7 @@ TEST_F(VehicleTest, StandsStillWithoutCreepingOrSinking) {
 }
 
 class SlopeTest : public VehicleTest, public ::testing::WithParamInterface<float> {
-protected:
+  protected:
     void SetUp() override {}
 };
 
@@ -144,12 +144,12 @@ TEST_P(TopSpeedTest, AcceleratesThroughTheGearsToNearItsTopSpeed) {
     EXPECT_LT(lean(pose()), 3.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cars, TopSpeedTest,
-    ::testing::Values(TuningCase{"Hatch", VehicleTuning{}},
-                      TuningCase{"Van", tuned(80.0f, 11000.0f, 1900.0f, 1.5f)},
-                      TuningCase{"Racer", tuned(140.0f, 10000.0f, 1000.0f, 2.2f)}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cars, TopSpeedTest,
+                         ::testing::Values(TuningCase{"Hatch", VehicleTuning{}},
+                                           TuningCase{"Van", tuned(80.0f, 11000.0f, 1900.0f, 1.5f)},
+                                           TuningCase{"Racer",
+                                                      tuned(140.0f, 10000.0f, 1000.0f, 2.2f)}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(VehicleTest, FullSteerAtTopSpeedKeepsTheCarUpright) {
     for (float steer : {1.0f, -1.0f}) {
@@ -198,8 +198,8 @@ TEST_F(VehicleTest, FootBrakeStopsThenReverses) {
     measured("seconds to stop from " + std::to_string(static_cast<int>(from)) + " mph",
              static_cast<float>(stopped_at) * BodyWorld::step_length);
     // A 12 kN brake on 1200 kg: about 1 g.
-    EXPECT_NEAR(static_cast<float>(stopped_at) * BodyWorld::step_length,
-                from / mph_per_mps / 9.81f, 1.0f);
+    EXPECT_NEAR(static_cast<float>(stopped_at) * BodyWorld::step_length, from / mph_per_mps / 9.81f,
+                1.0f);
     EXPECT_EQ(status().gear, 0);
     const float top = VehicleTuning{}.top_speed_mph / mph_per_mps;
     EXPECT_LT(slowest_reverse, -0.4f * top);
@@ -272,8 +272,8 @@ TEST_F(VehicleTest, HittingAWallBeginsOneCollision) {
     drive(0, 1);
     run(steps(8.0f)); // into the wall at ~45 mph, then pushing against it
     const auto hits = std::count_if(events.begin(), events.end(), [](const PhysicsEvent& e) {
-        return e.kind == PhysicsEvent::Kind::collide &&
-               ((e.key_a == 8 && e.key_b == chassis_key) || (e.key_a == chassis_key && e.key_b == 8));
+        return e.kind == PhysicsEvent::Kind::collide && ((e.key_a == 8 && e.key_b == chassis_key) ||
+                                                         (e.key_a == chassis_key && e.key_b == 8));
     });
     EXPECT_EQ(hits, 1);
     EXPECT_LT(pose().position.z, 30.0f - 2.0f);
@@ -287,7 +287,8 @@ TEST_F(VehicleTest, DrivesOnATriangleMeshRoad) {
     mesh_world.add_collider(road);
     const Car c = add_car(mesh_world, {{0.3f, 0.8f, -100}, {1, 0, 0, 0}});
     std::vector<PhysicsEvent> e;
-    for (int i = 0; i < steps(2.0f); ++i) mesh_world.step(e);
+    for (int i = 0; i < steps(2.0f); ++i)
+        mesh_world.step(e);
     mesh_world.drive(c.vehicle, {0, 1, 0, 0});
     float lowest = 10.0f, highest = 0.0f;
     for (int i = 0; i < steps(6.0f); ++i) {
