@@ -66,13 +66,16 @@ struct BodyDesc {
     bool operator==(const BodyDesc&) const = default;
 };
 
-// Triangles of a static mesh collider, in the collider's frame; counter-clockwise seen from
-// the side that faces the cars is not required (both faces collide).
+// Triangles of a static mesh collider, in the collider's frame. Either winding: both faces
+// collide.
 struct CollisionMesh {
     std::vector<glm::vec3> vertices;
     std::vector<std::uint32_t> indices; // three per triangle
 };
 
+// A collider's shape. Boxes meet boxes and wheel rays exactly at any size, but Bullet's general
+// convex test loses precision on boxes of some hundreds of metres: a sphere or a capsule sinks
+// into a 4 km ground box (measured). Give a big ground as a mesh of moderate triangles.
 struct Shape {
     enum class Type { box, sphere, capsule, mesh };
     Type type = Type::box;
@@ -124,9 +127,11 @@ struct PhysicsEvent {
 
 // The physics of one scene on Bullet: bodies, colliders, triggers and cars, stepped at a fixed
 // 0.02 s. Triggers and kinematic bodies are placed before each step; dynamic bodies report where
-// the step left them. Events come from diffing the touching pairs of collider with those of the
-// step before, so an event fires once per crossing; removing a collider forgets its pairs without
-// a leave event (a removed thing fires nothing).
+// the step left them. Events come from diffing the touching pairs of colliders with those of the
+// step before, so an event fires once per crossing: a pair starts touching at a contact point of
+// zero distance or less; a solid pair must then be apart for three steps before it can begin
+// again, as Bullet loses a sliding contact for a step now and then. Removing a collider forgets
+// its pairs without a leave event (a removed thing fires nothing).
 class BodyWorld {
   public:
     static constexpr float step_length = 0.02f;
