@@ -1,15 +1,25 @@
 // CPU cost of drawing a race frame: ~200 meshes, ~30 labels, shadows and a minimap at
-// 1280x720. Needs a display: xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/render_bench
+// 1280x720. Needs a display: xvfb-run -a -s "-screen 0 1280x720x24"
+// build/release/bench/render_bench
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include <benchmark/benchmark.h>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/engine.hpp"
+#include "platform/input/input.hpp"
 #include "platform/render/gl_window.hpp"
+#include "platform/render/register_components.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/render/scene_view.hpp"
+#include "platform/store/prefs.hpp"
+#include "platform/ui/widgets.hpp"
 
 namespace {
 
@@ -47,16 +57,22 @@ void fill(Frame& f, const Renderer& r, int n) {
     minimap.fog = false;
     f.cameras = {chase, minimap};
     f.light.fog = FogMode::linear;
-    const PrimitiveKind kinds[] = {PrimitiveKind::box, PrimitiveKind::cylinder, PrimitiveKind::sphere};
-    f.draws.push_back({r.primitive(PrimitiveKind::plane), glm::scale(glm::mat4(1.0f), glm::vec3(20, 1, 20)),
+    const PrimitiveKind kinds[] = {PrimitiveKind::box, PrimitiveKind::cylinder,
+                                   PrimitiveKind::sphere};
+    f.draws.push_back({r.primitive(PrimitiveKind::plane),
+                       glm::scale(glm::mat4(1.0f), glm::vec3(20, 1, 20)),
                        glm::vec4(0.3f, 0.5f, 0.3f, 1)});
     for (int i = 1; i < mesh_draws; ++i) {
         const float a = float(i) * 0.2f + float(n) * 0.01f;
-        const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), {std::sin(a) * 40, 0.5f, std::cos(a) * 40 + 20}),
-                                        a, glm::vec3(0, 1, 0));
-        f.draws.push_back({r.primitive(kinds[i % 3]), m, glm::vec4(0.2f + 0.004f * float(i), 0.4f, 0.8f, 1)});
+        const glm::mat4 m = glm::rotate(
+            glm::translate(glm::mat4(1.0f), {std::sin(a) * 40, 0.5f, std::cos(a) * 40 + 20}), a,
+            glm::vec3(0, 1, 0));
+        f.draws.push_back(
+            {r.primitive(kinds[i % 3]), m, glm::vec4(0.2f + 0.004f * float(i), 0.4f, 0.8f, 1)});
     }
-    for (int i = 0; i < 6; ++i) f.shadows.push_back({{float(i) * 3 - 8, 0, 5}, {1, 2}, 0.1f * float(i), 0.5f});
+    for (int i = 0; i < 6; ++i)
+        f.shadows.push_back(
+            flat_blob_shadow({float(i) * 3 - 8, 0, 5}, {1, 2}, 0.1f * float(i), 0.5f));
     char text[32];
     for (int i = 0; i < labels; ++i) {
         const glm::vec2 at{20.0f + float(i % 5) * 250.0f, 20.0f + float(i / 5) * 110.0f};
@@ -104,7 +120,8 @@ void BM_SubmitRaceFrameMeshesCulled(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         fill(f, g.renderer, n++);
-        for (CameraView& c : f.cameras) c.culling_mask = 0;
+        for (CameraView& c : f.cameras)
+            c.culling_mask = 0;
         g.renderer.render(f, size);
         state.PauseTiming();
         g.window.swap();
@@ -132,10 +149,108 @@ void BM_MeasureLabels(benchmark::State& state) {
     const Font& font = gpu().renderer.font();
     for (auto _ : state) {
         float total = 0;
-        for (int i = 0; i < labels; ++i) total += font.measure("Lap 2  3:14.07", 28 + i % 2 * 8).x;
+        for (int i = 0; i < labels; ++i)
+            total += font.measure("Lap 2  3:14.07", 28 + i % 2 * 8).x;
         benchmark::DoNotOptimize(total);
     }
 }
 BENCHMARK(BM_MeasureLabels)->Unit(benchmark::kMicrosecond);
+
+class NoPrefs final : public Prefs {
+  public:
+    std::int32_t get_int(std::string_view) const override { return 0; }
+    void set_int(std::string_view, std::int32_t) override {}
+    const std::string& get_string(std::string_view) const override { return m_empty; }
+    void set_string(std::string_view, std::string_view) override {}
+
+  private:
+    std::string m_empty;
+};
+
+// The same race as a scene: 200 mesh renderers (cars of a body and four wheels, trackside
+// posts), a chase camera, a minimap, a light and 30 labels on panels.
+std::string race_scene_json() {
+    std::string s = R"({"objects": [
+      {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "DirectionalLight", "fog": "linear"}]},
+      {"name": "Chase", "position": [0, 6, -14], "rotation": [15, 0, 0], "components": [{"type": "Camera"}]},
+      {"name": "Minimap", "position": [0, 80, 0], "rotation": [90, 0, 0], "components": [
+        {"type": "Camera", "orthographic": true, "orthographicSize": 60, "viewportRect": [0.75, 0.65, 0.23, 0.33], "depth": 1}]})";
+    char buf[2048];
+    for (int car = 0; car < 20; ++car) {
+        std::snprintf(
+            buf, sizeof buf,
+            R"(,{"name": "Car %d", "position": [%d, 0.35, %d], "rotation": [0, %d, 0], "children": [
+          {"name": "Body", "position": [0, 0.35, 0], "scale": [1.8, 0.6, 4], "components": [{"type": "MeshRenderer", "blobShadow": true}]},
+          {"name": "W1", "position": [-0.9, 0, 1.3], "rotation": [0, 0, 90], "scale": [0.7, 0.15, 0.7], "components": [{"type": "MeshRenderer", "mesh": "cylinder"}]},
+          {"name": "W2", "position": [0.9, 0, 1.3], "rotation": [0, 0, 90], "scale": [0.7, 0.15, 0.7], "components": [{"type": "MeshRenderer", "mesh": "cylinder"}]},
+          {"name": "W3", "position": [-0.9, 0, -1.3], "rotation": [0, 0, 90], "scale": [0.7, 0.15, 0.7], "components": [{"type": "MeshRenderer", "mesh": "cylinder"}]},
+          {"name": "W4", "position": [0.9, 0, -1.3], "rotation": [0, 0, 90], "scale": [0.7, 0.15, 0.7], "components": [{"type": "MeshRenderer", "mesh": "cylinder"}]}]})",
+            car, (car % 4) * 5 - 8, car * 6, car * 17);
+        s += buf;
+    }
+    for (int post = 0; post < 100; ++post) {
+        std::snprintf(
+            buf, sizeof buf,
+            R"(,{"name": "Post %d", "position": [%d, 0.5, %d], "components": [{"type": "MeshRenderer", "mesh": "%s"}]})",
+            post, post % 2 ? 12 : -12, post * 3, post % 3 ? "box" : "sphere");
+        s += buf;
+    }
+    for (int i = 0; i < labels; ++i) {
+        std::snprintf(buf, sizeof buf, R"(,{"name": "Panel %d", "components": [
+          {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [%d, %d], "size": [230, 90]},
+          {"type": "Image", "color": [0, 0, 0, 0.4]}],
+          "children": [{"name": "Text", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+          {"type": "Label", "text": "Lap %d  3:%02d", "fontSize": %d}]}]})",
+                      i, 20 + (i % 5) * 250, 20 + (i / 5) * 110, i % 3 + 1, i, i % 3 ? 28 : 36);
+        s += buf;
+    }
+    return s + "]}";
+}
+
+struct RaceScene {
+    RaceScene() {
+        register_ui_components(registry);
+        register_render_components(registry);
+        dir = std::filesystem::temp_directory_path() / "tarmac_render_bench";
+        std::filesystem::create_directories(dir / "scenes");
+        std::filesystem::create_directories(dir / "templates");
+        std::ofstream(dir / "scenes" / "race.json") << race_scene_json();
+        EngineConfig config;
+        config.data_dir = dir;
+        config.scene_files = {"race.json"};
+        config.prefs = &prefs;
+        config.input = &input;
+        engine = std::make_unique<Engine>(registry, log, config);
+        if (!engine->open_scene(0)) std::abort();
+    }
+    ~RaceScene() {
+        engine.reset();
+        std::filesystem::remove_all(dir);
+    }
+    ComponentRegistry registry;
+    Log log;
+    NoPrefs prefs;
+    Input input;
+    std::filesystem::path dir;
+    std::unique_ptr<Engine> engine;
+};
+
+// Walking the scene into the frame description, which the game does every frame before
+// the renderer runs.
+void BM_SceneViewBuild(benchmark::State& state) {
+    Gpu& g = gpu();
+    RaceScene race;
+    SceneView view(g.renderer);
+    Frame f;
+    const glm::ivec2 size{1280, 720};
+    view.build(race.engine->scene(), size, f);
+    for (auto _ : state) {
+        view.build(race.engine->scene(), size, f);
+        benchmark::DoNotOptimize(f.draws.data());
+    }
+    state.counters["draws"] = double(f.draws.size());
+    state.counters["labels"] = double(f.text.empty() ? 0 : labels);
+}
+BENCHMARK(BM_SceneViewBuild)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -22,6 +22,7 @@ def rect(anchor=(0.5, 0.5), position=(0, 0), size=(100, 100), anchor_max=None, p
 
 
 def label(name, text, anchor=(0.5, 0.5), position=(0, 0), size=(600, 60), font=32, oid=None):
+    size = (size[0], max(size[1], round(font * 1.5)))  # room for ascenders and descenders
     o = {"name": name, "components": [rect(anchor, position, size),
                                       {"type": "Label", "text": text, "fontSize": font}]}
     if oid:

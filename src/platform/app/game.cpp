@@ -3,6 +3,7 @@
 #include "flow/register_components.hpp"
 #include "flow/scene_catalogue.hpp"
 #include "platform/app/options.hpp"
+#include "platform/render/register_components.hpp"
 #include "platform/store/sqlite_prefs.hpp"
 
 #include <SDL.h>
@@ -28,6 +29,7 @@ std::filesystem::path Game::default_prefs_file() {
 
 Game::Game(const Options& options) {
     register_game_components(m_registry);
+    register_render_components(m_registry);
     m_prefs = SqlitePrefs::open(
         options.prefs ? std::filesystem::path(*options.prefs) : default_prefs_file(), m_log);
     EngineConfig config;

@@ -379,10 +379,21 @@ const std::unordered_map<std::string, Command>& commands() {
                            static_cast<double>(o->transform().euler_angles().y));
              c.reply(text);
          }},
+        {"rect",
+         [](Context& c, const Words& w) {
+             want(w, 2, 2, "rect NAME");
+             GameObject& o = c.object_named(w[1]);
+             const UiRect* r = o.get_component<UiRect>();
+             if (!r) throw ScriptError("\"" + o.name() + "\" has no UiRect");
+             const Rect at = r->rect(reference_canvas);
+             c.reply(format_float(at.min.x) + " " + format_float(at.min.y) + " " +
+                     format_float(at.size.x) + " " + format_float(at.size.y));
+         }},
         {"screenshot",
          [](Context& c, const Words& w) {
              want(w, 2, 2, "screenshot FILE");
-             if (!c.runner.can_screenshot()) throw ScriptError("screenshot needs a window (run without --headless)");
+             if (!c.runner.can_screenshot())
+                 throw ScriptError("screenshot needs a window (run without --headless)");
              c.runner.screenshot(w[1]);
          }},
         {"contact",

@@ -10,6 +10,7 @@
 #include "platform/core/car_physics.hpp"
 #include "platform/render/gl_window.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/render/scene_view.hpp"
 #include "platform/ui/steering_control.hpp"
 
 #include <SDL.h>
@@ -63,7 +64,7 @@ float stick(Sint16 raw) {
 class WindowApp {
   public:
     WindowApp(Game& game, GlWindow& window, Renderer& renderer)
-        : m_game(game), m_window(window), m_renderer(renderer) {
+        : m_game(game), m_window(window), m_renderer(renderer), m_view(renderer) {
         game.ui().set_click_hook([this] { m_audio.click(); });
         game.engine().set_render_hook([this] { draw(); });
     }
@@ -140,10 +141,7 @@ class WindowApp {
 
     void draw() {
         const glm::ivec2 size = m_window.drawable_size();
-        m_frame.clear();
-        CameraView backdrop;
-        backdrop.clear_colour = {0.09f, 0.11f, 0.15f, 1.0f};
-        m_frame.cameras.push_back(backdrop);
+        m_view.build(m_game.engine().scene(), size, m_frame);
         m_renderer.render(m_frame, size);
     }
 
@@ -295,11 +293,12 @@ class WindowApp {
     Game& m_game;
     GlWindow& m_window;
     Renderer& m_renderer;
+    SceneView m_view;
     Audio m_audio;
     FramePacer m_pacer;
     PedalKeys m_pedals;
     Frame m_frame;
-    Image m_image;
+    Picture m_image;
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> m_fingers;
     std::map<SDL_JoystickID, SDL_GameController*> m_pads;
     bool m_trigger_forward = false;

@@ -10,7 +10,8 @@ namespace tarmac {
 
 PixelRect viewport_pixels(const ViewportRect& rect, glm::ivec2 drawable) {
     const auto edge = [](float fraction, int pixels) {
-        return static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * static_cast<float>(pixels)));
+        return static_cast<int>(
+            std::lround(std::clamp(fraction, 0.0f, 1.0f) * static_cast<float>(pixels)));
     };
     const int x0 = edge(rect.x, drawable.x), x1 = edge(rect.x + rect.width, drawable.x);
     const int y0 = edge(rect.y, drawable.y), y1 = edge(rect.y + rect.height, drawable.y);

@@ -20,7 +20,8 @@ constexpr char32_t ascii_first = 32, ascii_count = 95;
 constexpr char32_t latin_first = 160, latin_count = 96;
 constexpr std::array<int, 12> extra_codepoints{0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D,
                                                0x2022, 0x2026, 0x20AC, 0x2122, 0x2190, 0x2192};
-constexpr int glyph_total = static_cast<int>(ascii_count + latin_count) + int(extra_codepoints.size());
+constexpr int glyph_total =
+    static_cast<int>(ascii_count + latin_count) + int(extra_codepoints.size());
 constexpr int question_slot = '?' - static_cast<int>(ascii_first);
 constexpr int space_slot = 0;
 
@@ -36,10 +37,17 @@ char32_t next_codepoint(std::string_view s, std::size_t& i) {
     if (c < 0x80) return c;
     int extra = 0;
     char32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1Fu; }
-    else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0Fu; }
-    else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07u; }
-    else return 0xFFFD;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1Fu;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0Fu;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07u;
+    } else
+        return 0xFFFD;
     for (int k = 0; k < extra; ++k) {
         if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
         cp = (cp << 6) | (byte(i++) & 0x3Fu);
@@ -48,8 +56,8 @@ char32_t next_codepoint(std::string_view s, std::size_t& i) {
 }
 
 struct Line {
-    std::size_t begin = 0, end = 0;  // bytes of the line
-    std::size_t next = 0;            // where the following line starts
+    std::size_t begin = 0, end = 0; // bytes of the line
+    std::size_t next = 0;           // where the following line starts
     float width = 0.0f;
 };
 
@@ -63,9 +71,9 @@ int text_pixel_size(float size) {
 struct Font::Impl {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
-    int ascent = 0, descent = 0, line_gap = 0;  // font units; descent negative
-    std::array<int, glyph_total> advance{};     // font units
-    std::vector<std::int16_t> ascii_kern;       // ascii_count² pairs, font units
+    int ascent = 0, descent = 0, line_gap = 0; // font units; descent negative
+    std::array<int, glyph_total> advance{};    // font units
+    std::vector<std::int16_t> ascii_kern;      // ascii_count² pairs, font units
 
     float scale(int pixel_size) const {
         return stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixel_size));
@@ -93,7 +101,8 @@ struct Font::Impl {
             char32_t cp = next_codepoint(s, i);
             if (cp == '\n') return {pos, at, i, pen};
             if (cp == '\t') cp = ' ';
-            const float step = (kern(previous, cp) + static_cast<float>(advance[glyph_slot(cp)])) * scale;
+            const float step =
+                (kern(previous, cp) + static_cast<float>(advance[glyph_slot(cp)])) * scale;
             if (cp == ' ') {
                 // Spaces never overflow: a line may end in them, they hang past the box.
                 have_break = true;
@@ -102,7 +111,8 @@ struct Font::Impl {
             } else if (wrap_width > 0.0f && pen + step > wrap_width && at > pos) {
                 if (have_break) {
                     std::size_t next = break_at;
-                    while (next < s.size() && s[next] == ' ') ++next;
+                    while (next < s.size() && s[next] == ' ')
+                        ++next;
                     return {pos, break_at, next, break_width};
                 }
                 return {pos, at, at, pen};
@@ -114,7 +124,8 @@ struct Font::Impl {
         return line;
     }
 
-    template <class F> void for_each_line(std::string_view s, int pixel_size, float wrap_width, F&& f) const {
+    template <class F>
+    void for_each_line(std::string_view s, int pixel_size, float wrap_width, F&& f) const {
         const float k = scale(pixel_size);
         std::size_t pos = 0;
         do {
@@ -135,24 +146,29 @@ Font::Font(std::vector<unsigned char> ttf) : m_impl(std::make_unique<Impl>()) {
     stbtt_GetFontVMetrics(&f.info, &f.ascent, &f.descent, &f.line_gap);
     if (f.ascent - f.descent <= 0) throw std::runtime_error("font: no vertical metrics");
     for (char32_t cp = ascii_first; cp < ascii_first + ascii_count; ++cp)
-        stbtt_GetCodepointHMetrics(&f.info, static_cast<int>(cp), &f.advance[glyph_slot(cp)], nullptr);
+        stbtt_GetCodepointHMetrics(&f.info, static_cast<int>(cp), &f.advance[glyph_slot(cp)],
+                                   nullptr);
     for (char32_t cp = latin_first; cp < latin_first + latin_count; ++cp)
-        stbtt_GetCodepointHMetrics(&f.info, static_cast<int>(cp), &f.advance[glyph_slot(cp)], nullptr);
+        stbtt_GetCodepointHMetrics(&f.info, static_cast<int>(cp), &f.advance[glyph_slot(cp)],
+                                   nullptr);
     for (const int cp : extra_codepoints)
-        stbtt_GetCodepointHMetrics(&f.info, cp, &f.advance[glyph_slot(static_cast<char32_t>(cp))], nullptr);
+        stbtt_GetCodepointHMetrics(&f.info, cp, &f.advance[glyph_slot(static_cast<char32_t>(cp))],
+                                   nullptr);
     // Kerning of ASCII pairs, looked up once: headings like "AVAILABLE" need it, and a
     // table keeps the per-frame layout cheap.
     f.ascii_kern.resize(ascii_count * ascii_count);
     for (char32_t a = 0; a < ascii_count; ++a)
         for (char32_t b = 0; b < ascii_count; ++b)
-            f.ascii_kern[a * ascii_count + b] = static_cast<std::int16_t>(stbtt_GetCodepointKernAdvance(
-                &f.info, static_cast<int>(a + ascii_first), static_cast<int>(b + ascii_first)));
+            f.ascii_kern[a * ascii_count + b] =
+                static_cast<std::int16_t>(stbtt_GetCodepointKernAdvance(
+                    &f.info, static_cast<int>(a + ascii_first), static_cast<int>(b + ascii_first)));
 }
 
 Font Font::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("font: cannot open " + file.string());
-    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>()};
     if (in.bad()) throw std::runtime_error("font: cannot read " + file.string());
     return Font(std::move(bytes));
 }
@@ -161,10 +177,13 @@ Font::~Font() = default;
 Font::Font(Font&&) noexcept = default;
 Font& Font::operator=(Font&&) noexcept = default;
 
-int Font::glyph_count() { return glyph_total; }
+int Font::glyph_count() {
+    return glyph_total;
+}
 
 int Font::glyph_slot(char32_t cp) {
-    if (cp >= ascii_first && cp < ascii_first + ascii_count) return static_cast<int>(cp - ascii_first);
+    if (cp >= ascii_first && cp < ascii_first + ascii_count)
+        return static_cast<int>(cp - ascii_first);
     if (cp >= latin_first && cp < latin_first + latin_count)
         return static_cast<int>(ascii_count + cp - latin_first);
     for (std::size_t i = 0; i < extra_codepoints.size(); ++i)
@@ -197,16 +216,20 @@ void Font::layout(const TextBox& box, std::string_view utf8, GlyphSink& sink) co
     const glm::vec2 block = measure(utf8, box.pixel_size, wrap_width);
     const LineMetrics m = line_metrics(box.pixel_size);
     float top = box.min.y;
-    if (box.valign == TextVAlign::middle) top = (box.min.y + box.max.y - block.y) * 0.5f;
-    else if (box.valign == TextVAlign::bottom) top = box.max.y - block.y;
+    if (box.valign == TextVAlign::middle)
+        top = (box.min.y + box.max.y - block.y) * 0.5f;
+    else if (box.valign == TextVAlign::bottom)
+        top = box.max.y - block.y;
     // Baselines on whole pixels keep the strokes crisp; x stays fractional, which is what
     // the horizontal oversampling is for.
     float baseline = std::round(top + m.ascent);
     const float k = m_impl->scale(box.pixel_size);
     m_impl->for_each_line(utf8, box.pixel_size, wrap_width, [&](const Line& line) {
         float x = box.min.x;
-        if (box.align == TextAlign::center) x = (box.min.x + box.max.x - line.width) * 0.5f;
-        else if (box.align == TextAlign::right) x = box.max.x - line.width;
+        if (box.align == TextAlign::center)
+            x = (box.min.x + box.max.x - line.width) * 0.5f;
+        else if (box.align == TextAlign::right)
+            x = box.max.x - line.width;
         char32_t previous = 0;
         for (std::size_t i = line.begin; i < line.end;) {
             char32_t cp = next_codepoint(utf8, i);
@@ -244,13 +267,18 @@ FontAtlas::FontAtlas(const Font& font, int pixel_size) : m_impl(std::make_unique
                                     k * static_cast<float>(over), &x0, &y0, &x1, &y1);
         area += long(x1 - x0 + over + 1) * long(y1 - y0 + over + 1);
     };
-    for (char32_t cp = ascii_first; cp < ascii_first + ascii_count; ++cp) add_area(static_cast<int>(cp));
-    for (char32_t cp = latin_first; cp < latin_first + latin_count; ++cp) add_area(static_cast<int>(cp));
-    for (const int cp : extra_codepoints) add_area(cp);
+    for (char32_t cp = ascii_first; cp < ascii_first + ascii_count; ++cp)
+        add_area(static_cast<int>(cp));
+    for (char32_t cp = latin_first; cp < latin_first + latin_count; ++cp)
+        add_area(static_cast<int>(cp));
+    for (const int cp : extra_codepoints)
+        add_area(cp);
     glm::ivec2 side{64, 64};
     while (long(side.x) * side.y < area + area / 4) {
-        if (side.x <= side.y) side.x *= 2;
-        else side.y *= 2;
+        if (side.x <= side.y)
+            side.x *= 2;
+        else
+            side.y *= 2;
     }
 
     std::array<int, extra_codepoints.size()> extras = extra_codepoints;
@@ -262,12 +290,27 @@ FontAtlas::FontAtlas(const Font& font, int pixel_size) : m_impl(std::make_unique
         stbtt_PackSetOversampling(&pack, static_cast<unsigned>(over), static_cast<unsigned>(over));
         std::array<stbtt_pack_range, 3> ranges{};
         const float px = static_cast<float>(a.pixel_size);
-        ranges[0] = {px, static_cast<int>(ascii_first), nullptr, static_cast<int>(ascii_count),
-                     a.chars.data(), 0, 0};
-        ranges[1] = {px, static_cast<int>(latin_first), nullptr, static_cast<int>(latin_count),
-                     a.chars.data() + ascii_count, 0, 0};
-        ranges[2] = {px, 0, extras.data(), static_cast<int>(extras.size()),
-                     a.chars.data() + ascii_count + latin_count, 0, 0};
+        ranges[0] = {px,
+                     static_cast<int>(ascii_first),
+                     nullptr,
+                     static_cast<int>(ascii_count),
+                     a.chars.data(),
+                     0,
+                     0};
+        ranges[1] = {px,
+                     static_cast<int>(latin_first),
+                     nullptr,
+                     static_cast<int>(latin_count),
+                     a.chars.data() + ascii_count,
+                     0,
+                     0};
+        ranges[2] = {px,
+                     0,
+                     extras.data(),
+                     static_cast<int>(extras.size()),
+                     a.chars.data() + ascii_count + latin_count,
+                     0,
+                     0};
         const int packed = stbtt_PackFontRanges(&pack, f.data.data(), 0, ranges.data(),
                                                 static_cast<int>(ranges.size()));
         stbtt_PackEnd(&pack);
@@ -275,8 +318,10 @@ FontAtlas::FontAtlas(const Font& font, int pixel_size) : m_impl(std::make_unique
         if (side.x >= max_atlas_side && side.y >= max_atlas_side)
             throw std::runtime_error("font: glyphs of size " + std::to_string(a.pixel_size) +
                                      " do not fit an atlas");
-        if (side.x <= side.y) side.x *= 2;
-        else side.y *= 2;
+        if (side.x <= side.y)
+            side.x *= 2;
+        else
+            side.y *= 2;
     }
     a.size = side;
 }
@@ -285,10 +330,18 @@ FontAtlas::~FontAtlas() = default;
 FontAtlas::FontAtlas(FontAtlas&&) noexcept = default;
 FontAtlas& FontAtlas::operator=(FontAtlas&&) noexcept = default;
 
-int FontAtlas::pixel_size() const { return m_impl->pixel_size; }
-glm::ivec2 FontAtlas::size() const { return m_impl->size; }
-const std::vector<std::uint8_t>& FontAtlas::pixels() const { return m_impl->pixels; }
-void FontAtlas::drop_pixels() { std::vector<std::uint8_t>().swap(m_impl->pixels); }
+int FontAtlas::pixel_size() const {
+    return m_impl->pixel_size;
+}
+glm::ivec2 FontAtlas::size() const {
+    return m_impl->size;
+}
+const std::vector<std::uint8_t>& FontAtlas::pixels() const {
+    return m_impl->pixels;
+}
+void FontAtlas::drop_pixels() {
+    std::vector<std::uint8_t>().swap(m_impl->pixels);
+}
 
 GlyphQuad FontAtlas::quad(int slot, glm::vec2 pen) const {
     stbtt_aligned_quad q{};

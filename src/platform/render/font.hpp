@@ -15,9 +15,9 @@ namespace tarmac {
 // Vertical metrics of one line of text, in pixels; y grows downwards, so the descent is
 // positive below the baseline.
 struct LineMetrics {
-    float ascent = 0.0f;       // baseline below the line's top
-    float descent = 0.0f;      // lowest glyph extent below the baseline
-    float line_height = 0.0f;  // baseline to baseline
+    float ascent = 0.0f;      // baseline below the line's top
+    float descent = 0.0f;     // lowest glyph extent below the baseline
+    float line_height = 0.0f; // baseline to baseline
 };
 
 // Text is drawn at whole pixel sizes, one atlas each: the size a nominal size is drawn at.
@@ -35,7 +35,7 @@ struct TextBox {
 // Receives the glyphs of a laid-out text: `slot` names the glyph in the font's set, `pen`
 // is its origin (x, and the baseline's y).
 class GlyphSink {
-public:
+  public:
     virtual ~GlyphSink() = default;
     virtual void glyph(int slot, glm::vec2 pen) = 0;
 };
@@ -43,7 +43,7 @@ public:
 // A TrueType font and the characters we draw from it: printable ASCII, Latin-1 and a few
 // typographic signs (dashes, quotes, ellipsis, euro). Anything else is drawn as '?'.
 class Font {
-public:
+  public:
     // Throws std::runtime_error when the bytes are not a font this can read.
     explicit Font(std::vector<unsigned char> ttf);
     static Font load(const std::filesystem::path& file);
@@ -62,20 +62,20 @@ public:
     // Places the text in the box: every glyph but spaces reaches the sink, in reading order.
     void layout(const TextBox& box, std::string_view utf8, GlyphSink& sink) const;
 
-private:
+  private:
     friend class FontAtlas;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
 
 struct GlyphQuad {
-    glm::vec2 min{0.0f}, max{0.0f};        // pixels, y down
-    glm::vec2 uv_min{0.0f}, uv_max{0.0f};  // in the atlas
+    glm::vec2 min{0.0f}, max{0.0f};       // pixels, y down
+    glm::vec2 uv_min{0.0f}, uv_max{0.0f}; // in the atlas
 };
 
 // Every glyph of a font at one pixel size, rasterised and packed into a one-channel bitmap.
 class FontAtlas {
-public:
+  public:
     FontAtlas(const Font& font, int pixel_size);
     ~FontAtlas();
     FontAtlas(FontAtlas&&) noexcept;
@@ -90,7 +90,7 @@ public:
 
     GlyphQuad quad(int slot, glm::vec2 pen) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -1,6 +1,15 @@
 #include "platform/render/frame.hpp"
 
+#include <cmath>
+
 namespace tarmac {
+
+BlobShadow flat_blob_shadow(glm::vec3 centre, glm::vec2 half_extents, float yaw, float opacity) {
+    // Yaw turns +z towards +x, as the world's rotations do.
+    const float c = std::cos(yaw), s = std::sin(yaw);
+    return {centre, glm::vec3{c, 0.0f, -s} * half_extents.x, glm::vec3{s, 0.0f, c} * half_extents.y,
+            opacity};
+}
 
 void Frame::clear() {
     cameras.clear();

@@ -14,8 +14,8 @@ namespace tarmac {
 
 // An uploaded mesh. A default handle, or one whose mesh was released, draws nothing.
 struct MeshHandle {
-    std::uint32_t slot = 0;        // 1-based; 0 is "no mesh"
-    std::uint32_t generation = 0;  // guards against a slot reused by a later mesh
+    std::uint32_t slot = 0;       // 1-based; 0 is "no mesh"
+    std::uint32_t generation = 0; // guards against a slot reused by a later mesh
 
     bool empty() const { return slot == 0; }
     friend bool operator==(MeshHandle, MeshHandle) = default;
@@ -27,20 +27,20 @@ struct ViewportRect {
 };
 
 enum class ClearMode : std::uint8_t {
-    colour,      // colour and depth: the camera paints its whole viewport
-    depth_only,  // draws over what earlier cameras left, in front of it
-    nothing,     // draws into the earlier cameras' depth as well
+    colour,     // colour and depth: the camera paints its whole viewport
+    depth_only, // draws over what earlier cameras left, in front of it
+    nothing,    // draws into the earlier cameras' depth as well
 };
 
 struct CameraView {
-    glm::mat4 view{1.0f};             // world to camera; the camera looks along its +z
+    glm::mat4 view{1.0f}; // world to camera; the camera looks along its +z
     bool orthographic = false;
-    float field_of_view = 60.0f;      // degrees, vertical
-    float orthographic_size = 5.0f;   // half the viewport height in world units
+    float field_of_view = 60.0f;    // degrees, vertical
+    float orthographic_size = 5.0f; // half the viewport height in world units
     float near_plane = 0.3f;
     float far_plane = 1000.0f;
     ViewportRect viewport;
-    int depth = 0;                    // lower depths draw first
+    float depth = 0.0f; // lower depths draw first; equal ones in list order
     ClearMode clear = ClearMode::colour;
     glm::vec4 clear_colour{0.19f, 0.3f, 0.47f, 1.0f};
     bool fog = true;                  // whether the light's fog applies to this camera's view
@@ -50,7 +50,7 @@ struct CameraView {
 struct MeshDraw {
     MeshHandle mesh;
     glm::mat4 model{1.0f};
-    glm::vec4 colour{1.0f};  // multiplies the vertex colours; alpha is ignored (opaque)
+    glm::vec4 colour{1.0f}; // multiplies the vertex colours; alpha is ignored (opaque)
     std::uint32_t layers = 1;
 };
 
@@ -58,25 +58,30 @@ enum class FogMode : std::uint8_t { none, linear, exponential };
 
 // The one sun of a scene and the air around it.
 struct LightSettings {
-    glm::vec3 direction{0.3f, -1.0f, 0.5f};  // the way the light travels, world space
+    glm::vec3 direction{0.3f, -1.0f, 0.5f}; // the way the light travels, world space
     glm::vec3 colour{1.0f, 0.96f, 0.88f};
     float intensity = 1.0f;
     glm::vec3 ambient{0.35f, 0.38f, 0.45f};
     FogMode fog = FogMode::none;
     glm::vec3 fog_colour{0.62f, 0.7f, 0.8f};
-    float fog_start = 50.0f;     // linear: no fog nearer than this
-    float fog_end = 300.0f;      // linear: all fog from here on
-    float fog_density = 0.01f;   // exponential: fraction of the view lost per metre
+    float fog_start = 50.0f;   // linear: no fog nearer than this
+    float fog_end = 300.0f;    // linear: all fog from here on
+    float fog_density = 0.01f; // exponential: fraction of the view lost per metre
 };
 
 // A soft dark ellipse lying on the ground under a car: cheaper than shadow maps and what
-// reads best on a small screen.
+// reads best on a small screen. The axes span it from the centre to its edges, so it can lie
+// on a slope as well as on the flat.
 struct BlobShadow {
-    glm::vec3 centre{0.0f};     // on the ground
-    glm::vec2 half_extents{1.0f, 2.0f};  // across (x) and along (z) the car, metres
-    float yaw = 0.0f;           // radians about +y; 0 has the long side along +z
-    float opacity = 0.55f;
+    glm::vec3 centre{0.0f};
+    glm::vec3 half_across{1.0f, 0.0f, 0.0f}; // centre to the side edge, metres
+    glm::vec3 half_along{0.0f, 0.0f, 2.0f};  // centre to the front edge, metres
+    float opacity = 0.55f;                   // darkness at the centre, 0..1
 };
+
+// A shadow flat on the ground, turned by `yaw` radians about +y (0: long side along +z).
+BlobShadow flat_blob_shadow(glm::vec3 centre, glm::vec2 half_extents, float yaw,
+                            float opacity = 0.55f);
 
 enum class TextAlign : std::uint8_t { left, center, right };
 enum class TextVAlign : std::uint8_t { top, middle, bottom };
@@ -86,33 +91,33 @@ enum class TextVAlign : std::uint8_t { top, middle, bottom };
 struct UiElement {
     enum class Kind : std::uint8_t { quad, text };
     Kind kind = Kind::quad;
-    glm::vec2 min{0.0f}, max{0.0f};  // the rect; text is aligned inside it
-    glm::vec4 colour{1.0f};          // straight (not premultiplied) alpha
-    float corner_radius = 0.0f;      // quads: pixels
-    float text_size = 0.0f;          // text: pixel height of a line, rounded to whole pixels
+    glm::vec2 min{0.0f}, max{0.0f}; // the rect; text is aligned inside it
+    glm::vec4 colour{1.0f};         // straight (not premultiplied) alpha
+    float corner_radius = 0.0f;     // quads: pixels
+    float text_size = 0.0f;         // text: pixel height of a line, rounded to whole pixels
     TextAlign align = TextAlign::left;
     TextVAlign valign = TextVAlign::top;
-    bool wrap = false;               // text: break lines at spaces to fit the rect's width
-    std::uint32_t text_offset = 0;   // text: the characters, UTF-8, in Frame::text
+    bool wrap = false;             // text: break lines at spaces to fit the rect's width
+    std::uint32_t text_offset = 0; // text: the characters, UTF-8, in Frame::text
     std::uint32_t text_length = 0;
 };
 
 // Everything one frame shows, as plain data. The scene layer refills the same Frame every
 // frame: clear() keeps the capacity, so a steady scene allocates nothing.
 struct Frame {
-    std::vector<CameraView> cameras;  // any order; the renderer draws them by depth
+    std::vector<CameraView> cameras; // any order; the renderer draws them by depth
     std::vector<MeshDraw> draws;
     std::vector<BlobShadow> shadows;
     LightSettings light;
     std::vector<UiElement> ui;
-    std::string text;  // the characters of every text element, back to back
+    std::string text; // the characters of every text element, back to back
 
     void clear();
 
     void add_quad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, float corner_radius = 0.0f);
-    void add_text(glm::vec2 min, glm::vec2 max, std::string_view utf8, float size,
-                  glm::vec4 colour, TextAlign align = TextAlign::left,
-                  TextVAlign valign = TextVAlign::top, bool wrap = false);
+    void add_text(glm::vec2 min, glm::vec2 max, std::string_view utf8, float size, glm::vec4 colour,
+                  TextAlign align = TextAlign::left, TextVAlign valign = TextVAlign::top,
+                  bool wrap = false);
 
     std::string_view text_of(const UiElement& e) const {
         return std::string_view(text).substr(e.text_offset, e.text_length);

@@ -27,7 +27,7 @@ struct GlWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     int samples = 0;
-    bool video = false;  // SDL counts subsystem starts; we quit only the one we made
+    bool video = false; // SDL counts subsystem starts; we quit only the one we made
 
     ~Impl() {
         if (context) SDL_GL_DeleteContext(context);
@@ -74,9 +74,11 @@ GlWindow::GlWindow(const WindowOptions& options) : m_impl(std::make_unique<Impl>
         throw std::runtime_error("window: size must be positive");
     if (!m_impl->create(options, options.msaa_samples) &&
         (options.msaa_samples == 0 || !m_impl->create(options, 0)))
-        throw std::runtime_error(std::string("window: no OpenGL ES 3.0 context: ") + SDL_GetError());
+        throw std::runtime_error(std::string("window: no OpenGL ES 3.0 context: ") +
+                                 SDL_GetError());
     if (SDL_GL_MakeCurrent(m_impl->window, m_impl->context) != 0)
-        throw std::runtime_error(std::string("window: cannot use the GL context: ") + SDL_GetError());
+        throw std::runtime_error(std::string("window: cannot use the GL context: ") +
+                                 SDL_GetError());
     int major = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     if (major < 3) throw std::runtime_error("window: the GL context is older than ES 3.0");
@@ -97,7 +99,9 @@ glm::ivec2 GlWindow::window_size() const {
     return s;
 }
 
-std::uint32_t GlWindow::id() const { return SDL_GetWindowID(m_impl->window); }
+std::uint32_t GlWindow::id() const {
+    return SDL_GetWindowID(m_impl->window);
+}
 
 bool GlWindow::fullscreen() const {
     return (SDL_GetWindowFlags(m_impl->window) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -114,7 +118,9 @@ void GlWindow::set_vsync(bool on) {
     SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
-int GlWindow::msaa_samples() const { return m_impl->samples; }
+int GlWindow::msaa_samples() const {
+    return m_impl->samples;
+}
 
 std::string GlWindow::gl_description() const {
     const auto text = [](GLenum name) {
@@ -124,7 +130,9 @@ std::string GlWindow::gl_description() const {
     return text(GL_VERSION) + ", " + text(GL_RENDERER);
 }
 
-void GlWindow::swap() { SDL_GL_SwapWindow(m_impl->window); }
+void GlWindow::swap() {
+    SDL_GL_SwapWindow(m_impl->window);
+}
 
 std::filesystem::path bundled_font_path() {
     std::filesystem::path base;

@@ -13,11 +13,11 @@ namespace tarmac {
 
 struct WindowOptions {
     std::string title = "Tarmac Sprint";
-    glm::ivec2 size{1280, 720};  // window size in screen units (pixels unless high-DPI)
-    bool fullscreen = false;     // borderless at the desktop's resolution
+    glm::ivec2 size{1280, 720}; // window size in screen units (pixels unless high-DPI)
+    bool fullscreen = false;    // borderless at the desktop's resolution
     bool resizable = true;
     bool vsync = true;
-    int msaa_samples = 4;        // 0 for none; dropped quietly when the GPU has none
+    int msaa_samples = 4; // 0 for none; dropped quietly when the GPU has none
 };
 
 // "1280x720" -> {1280, 720}; nothing for anything else, zero or absurd sizes included.
@@ -26,7 +26,7 @@ std::optional<glm::ivec2> parse_window_size(std::string_view text);
 // An SDL window with a current OpenGL ES 3.0 context. Creating one initialises SDL's video
 // subsystem; the app loop owns the events.
 class GlWindow {
-public:
+  public:
     // Throws std::runtime_error (with SDL's reason) when there is no display or no GLES 3.
     explicit GlWindow(const WindowOptions& options = {});
     ~GlWindow();
@@ -47,7 +47,7 @@ public:
 
     void swap();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -30,7 +30,9 @@ void validate(const MeshData& mesh) {
 
 namespace {
 
-std::uint32_t next_index(const MeshData& m) { return static_cast<std::uint32_t>(m.positions.size()); }
+std::uint32_t next_index(const MeshData& m) {
+    return static_cast<std::uint32_t>(m.positions.size());
+}
 
 // A flat quad centred on `centre` spanning ±u and ±v; u × v is its outward normal.
 void add_quad(MeshData& m, glm::vec3 centre, glm::vec3 u, glm::vec3 v) {
@@ -94,8 +96,10 @@ MeshData make_cylinder(float radius, float height, int segments) {
         for (int i = 0; i < segments; ++i) {
             const auto a = centre + 1 + static_cast<std::uint32_t>(i);
             const auto b = centre + 1 + static_cast<std::uint32_t>((i + 1) % segments);
-            if (sign > 0) m.indices.insert(m.indices.end(), {centre, b, a});
-            else m.indices.insert(m.indices.end(), {centre, a, b});
+            if (sign > 0)
+                m.indices.insert(m.indices.end(), {centre, b, a});
+            else
+                m.indices.insert(m.indices.end(), {centre, a, b});
         }
     }
     return m;
@@ -121,7 +125,7 @@ MeshData make_sphere(float radius, int rings, int segments) {
     for (int r = 0; r < rings; ++r) {
         for (int s = 0; s < segments; ++s) {
             const auto a = static_cast<std::uint32_t>(r) * stride + static_cast<std::uint32_t>(s);
-            const auto b = a + stride;  // the ring below
+            const auto b = a + stride; // the ring below
             // The pole rows would give zero-area triangles: keep only the real one.
             if (r != 0) m.indices.insert(m.indices.end(), {a, a + 1, b});
             if (r != rings - 1) m.indices.insert(m.indices.end(), {a + 1, b + 1, b});
@@ -145,7 +149,7 @@ MeshData make_plane(glm::vec2 size, int cells) {
     for (std::uint32_t j = 0; j < n; ++j) {
         for (std::uint32_t i = 0; i < n; ++i) {
             const auto a = j * (n + 1) + i;
-            const auto b = a + n + 1;  // the next row, further along +z
+            const auto b = a + n + 1; // the next row, further along +z
             m.indices.insert(m.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
         }
     }
@@ -154,10 +158,14 @@ MeshData make_plane(glm::vec2 size, int cells) {
 
 MeshData make_primitive(PrimitiveKind kind) {
     switch (kind) {
-    case PrimitiveKind::box: return make_box();
-    case PrimitiveKind::cylinder: return make_cylinder();
-    case PrimitiveKind::sphere: return make_sphere();
-    case PrimitiveKind::plane: return make_plane();
+    case PrimitiveKind::box:
+        return make_box();
+    case PrimitiveKind::cylinder:
+        return make_cylinder();
+    case PrimitiveKind::sphere:
+        return make_sphere();
+    case PrimitiveKind::plane:
+        return make_plane();
     }
     return make_box();
 }

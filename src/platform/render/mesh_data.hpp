@@ -14,9 +14,9 @@ namespace tarmac {
 // in our left-handed world appears clockwise on screen; the renderer culls the other side.
 struct MeshData {
     std::vector<glm::vec3> positions;
-    std::vector<glm::vec3> normals;      // one per position, unit length
-    std::vector<glm::vec4> colours;      // empty, or one per position (multiplied by the tint)
-    std::vector<std::uint32_t> indices;  // three per triangle
+    std::vector<glm::vec3> normals;     // one per position, unit length
+    std::vector<glm::vec4> colours;     // empty, or one per position (multiplied by the tint)
+    std::vector<std::uint32_t> indices; // three per triangle
 
     std::size_t vertex_count() const { return positions.size(); }
     std::size_t triangle_count() const { return indices.size() / 3; }

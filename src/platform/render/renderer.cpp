@@ -193,7 +193,9 @@ GLuint link(const std::string& vs, const std::string& fs, const char* name) {
     return program;
 }
 
-const void* byte_offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* byte_offset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 // A GL buffer that is refilled every frame and only ever grows.
 struct StreamBuffer {
@@ -203,13 +205,9 @@ struct StreamBuffer {
 
     void upload(const void* data, std::size_t bytes) {
         glBindBuffer(target, id);
-        if (bytes > capacity) {
-            capacity = std::max(bytes, capacity * 2);
-            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-        } else {
-            // Orphan the old storage so the GPU can still read last frame's while we write.
-            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-        }
+        if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+        // Orphaning the old storage lets the GPU still read last frame's while we write.
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
         if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
     }
 };
@@ -248,7 +246,7 @@ struct UiVertex {
 };
 
 struct SortItem {
-    std::uint64_t key;  // mirrored, mesh slot, layers: draws of one mesh end up side by side
+    std::uint64_t key; // mirrored, mesh slot, layers: draws of one mesh end up side by side
     std::uint32_t draw;
 };
 
@@ -297,14 +295,14 @@ struct Renderer::Impl {
         GLint pixel_to_clip, atlas;
     } ui_u{};
 
-    std::vector<GpuMesh> meshes;  // slot - 1
+    std::vector<GpuMesh> meshes; // slot - 1
     std::vector<std::uint32_t> free_slots;
     std::array<MeshHandle, 4> primitives{};
 
     GLuint shadow_vao = 0, ui_vao = 0, white_texture = 0;
     StreamBuffer instance_buffer, shadow_buffer, ui_buffer;
     GLuint quad_indices = 0;
-    std::size_t quad_index_capacity = 0;  // quads the index buffer covers
+    std::size_t quad_index_capacity = 0; // quads the index buffer covers
 
     std::vector<Atlas> atlases;
 
@@ -312,7 +310,7 @@ struct Renderer::Impl {
     std::vector<SortItem> sorted;
     std::vector<Instance> instances;
     std::vector<Batch> batches;
-    std::vector<std::pair<int, std::uint32_t>> camera_order;
+    std::vector<std::pair<float, std::uint32_t>> camera_order;
     std::vector<ShadowVertex> shadow_vertices;
     std::vector<UiVertex> ui_vertices;
     std::vector<UiBatch> ui_batches;
@@ -320,10 +318,13 @@ struct Renderer::Impl {
     explicit Impl(Font f) : font(std::move(f)) {}
 
     ~Impl() {
-        for (auto& m : meshes) free_mesh(m);
-        for (auto& a : atlases) glDeleteTextures(1, &a.texture);
+        for (auto& m : meshes)
+            free_mesh(m);
+        for (auto& a : atlases)
+            glDeleteTextures(1, &a.texture);
         glDeleteTextures(1, &white_texture);
-        const std::array<GLuint, 4> buffers{instance_buffer.id, shadow_buffer.id, ui_buffer.id, quad_indices};
+        const std::array<GLuint, 4> buffers{instance_buffer.id, shadow_buffer.id, ui_buffer.id,
+                                            quad_indices};
         glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
         const std::array<GLuint, 2> vaos{shadow_vao, ui_vao};
         glDeleteVertexArrays(static_cast<GLsizei>(vaos.size()), vaos.data());
@@ -349,7 +350,8 @@ struct Renderer::Impl {
 
     void build_programs() {
         mesh_program = link(mesh_vs, std::string(mesh_fs_head) + fog_glsl + mesh_fs_body, "mesh");
-        shadow_program = link(shadow_vs, std::string(shadow_fs_head) + fog_glsl + shadow_fs_body, "shadow");
+        shadow_program =
+            link(shadow_vs, std::string(shadow_fs_head) + fog_glsl + shadow_fs_body, "shadow");
         ui_program = link(ui_vs, ui_fs, "ui");
         const auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
         mesh_u = {u(mesh_program, "u_view_projection"), u(mesh_program, "u_view"),
@@ -414,7 +416,8 @@ struct Renderer::Impl {
     void ensure_quad_indices(std::size_t quads) {
         if (quads <= quad_index_capacity) return;
         std::size_t capacity = std::max<std::size_t>(quad_index_capacity * 2, 1024);
-        while (capacity < quads) capacity *= 2;
+        while (capacity < quads)
+            capacity *= 2;
         std::vector<std::uint32_t> indices(capacity * 6);
         for (std::size_t q = 0; q < capacity; ++q) {
             const auto b = static_cast<std::uint32_t>(q * 4);
@@ -424,7 +427,8 @@ struct Renderer::Impl {
         // The element binding is part of the VAOs; bind one so the current VAO keeps its own.
         glBindVertexArray(ui_vao);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad_indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                      indices.data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
         quad_index_capacity = capacity;
@@ -437,8 +441,9 @@ struct Renderer::Impl {
             const glm::vec3 p = data.positions[i], n = data.normals[i];
             vertices[i].position = {p.x, p.y, p.z};
             vertices[i].normal = {n.x, n.y, n.z};
-            vertices[i].colour = data.colours.empty() ? std::array<std::uint8_t, 4>{255, 255, 255, 255}
-                                                      : to_bytes(data.colours[i]);
+            vertices[i].colour = data.colours.empty()
+                                     ? std::array<std::uint8_t, 4>{255, 255, 255, 255}
+                                     : to_bytes(data.colours[i]);
         }
         std::uint32_t slot = 0;
         if (!free_slots.empty()) {
@@ -500,8 +505,9 @@ struct Renderer::Impl {
         }
         if (atlases.size() >= atlas_budget) {
             // Drop the longest unused size, but never one this frame still draws with.
-            auto oldest = std::min_element(atlases.begin(), atlases.end(),
-                                           [](const Atlas& a, const Atlas& b) { return a.last_used < b.last_used; });
+            auto oldest = std::min_element(
+                atlases.begin(), atlases.end(),
+                [](const Atlas& a, const Atlas& b) { return a.last_used < b.last_used; });
             if (oldest->last_used != frame_number) {
                 glDeleteTextures(1, &oldest->texture);
                 atlases.erase(oldest);
@@ -547,15 +553,18 @@ struct Renderer::Impl {
         for (const SortItem& s : sorted) {
             const MeshDraw& d = frame.draws[s.draw];
             if (batches.empty() || batches.back().slot != d.mesh.slot ||
-                batches.back().layers != d.layers || batches.back().mirrored != ((s.key >> 63) != 0))
-                batches.push_back({d.mesh.slot, d.layers, static_cast<std::uint32_t>(instances.size()), 0,
+                batches.back().layers != d.layers ||
+                batches.back().mirrored != ((s.key >> 63) != 0))
+                batches.push_back({d.mesh.slot, d.layers,
+                                   static_cast<std::uint32_t>(instances.size()), 0,
                                    (s.key >> 63) != 0});
             ++batches.back().count;
             Instance& in = instances.emplace_back();
             std::copy_n(glm::value_ptr(d.model), 16, in.model.begin());
             const glm::mat3 linear(d.model);
             const float det = glm::determinant(linear);
-            const glm::mat3 normal = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(linear)) : glm::mat3(1.0f);
+            const glm::mat3 normal =
+                std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(linear)) : glm::mat3(1.0f);
             std::copy_n(glm::value_ptr(normal), 9, in.normal.begin());
             in.tint = {d.colour.r, d.colour.g, d.colour.b, 1.0f};
         }
@@ -565,14 +574,10 @@ struct Renderer::Impl {
     void prepare_shadows(const Frame& frame) {
         shadow_vertices.clear();
         for (const BlobShadow& s : frame.shadows) {
-            const float c = std::cos(s.yaw), sn = std::sin(s.yaw);
-            // Yaw turns +z towards +x, as the world's rotations do.
-            const glm::vec3 across{c * s.half_extents.x, 0.0f, -sn * s.half_extents.x};
-            const glm::vec3 along{sn * s.half_extents.y, 0.0f, c * s.half_extents.y};
             const float alpha = std::clamp(s.opacity, 0.0f, 1.0f);
             const std::array<glm::vec2, 4> corners{{{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}};
             for (const glm::vec2 k : corners) {
-                const glm::vec3 p = s.centre + across * k.x + along * k.y;
+                const glm::vec3 p = s.centre + s.half_across * k.x + s.half_along * k.y;
                 shadow_vertices.push_back({{p.x, p.y, p.z}, {k.x, k.y, alpha}});
             }
         }
@@ -583,8 +588,9 @@ struct Renderer::Impl {
     }
 
     class UiGlyphs final : public GlyphSink {
-    public:
-        UiGlyphs(std::vector<UiVertex>& out, const FontAtlas& atlas, std::array<std::uint8_t, 4> colour)
+      public:
+        UiGlyphs(std::vector<UiVertex>& out, const FontAtlas& atlas,
+                 std::array<std::uint8_t, 4> colour)
             : m_out(out), m_atlas(atlas), m_colour(colour) {}
         void glyph(int slot, glm::vec2 pen) override {
             const GlyphQuad q = m_atlas.quad(slot, pen);
@@ -597,7 +603,7 @@ struct Renderer::Impl {
         }
         int count = 0;
 
-    private:
+      private:
         std::vector<UiVertex>& m_out;
         const FontAtlas& m_atlas;
         std::array<std::uint8_t, 4> m_colour;
@@ -606,7 +612,9 @@ struct Renderer::Impl {
     void prepare_ui(const Frame& frame) {
         ui_vertices.clear();
         ui_batches.clear();
-        const auto quads_so_far = [&] { return static_cast<std::uint32_t>(ui_vertices.size() / 4); };
+        const auto quads_so_far = [&] {
+            return static_cast<std::uint32_t>(ui_vertices.size() / 4);
+        };
         const auto open_batch = [&](GLuint texture, bool text) {
             UiBatch* b = ui_batches.empty() ? nullptr : &ui_batches.back();
             if (b && (!text || !b->has_text || b->texture == texture)) {
@@ -642,7 +650,8 @@ struct Renderer::Impl {
                 font.layout({e.min, e.max, size, e.align, e.valign, e.wrap}, text, sink);
                 stats.glyphs += sink.count;
             }
-            ui_batches.back().quads += static_cast<std::uint32_t>((ui_vertices.size() - before) / 4);
+            ui_batches.back().quads +=
+                static_cast<std::uint32_t>((ui_vertices.size() - before) / 4);
         }
         stats.ui_batches = static_cast<int>(ui_batches.size());
         stats.atlases = static_cast<int>(atlases.size());
@@ -652,8 +661,12 @@ struct Renderer::Impl {
     }
 
     void set_fog(GLint location, const LightSettings& light, bool on) {
-        const float mode = !on ? 0.0f : light.fog == FogMode::linear ? 1.0f : light.fog == FogMode::exponential ? 2.0f : 0.0f;
-        glUniform4f(location, mode, light.fog_start, light.fog_end, std::max(light.fog_density, 0.0f));
+        const float mode = !on                                 ? 0.0f
+                           : light.fog == FogMode::linear      ? 1.0f
+                           : light.fog == FogMode::exponential ? 2.0f
+                                                               : 0.0f;
+        glUniform4f(location, mode, light.fog_start, light.fog_end,
+                    std::max(light.fog_density, 0.0f));
     }
 
     void draw_camera(const Frame& frame, const CameraView& camera, glm::ivec2 drawable) {
@@ -672,7 +685,9 @@ struct Renderer::Impl {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         const glm::mat4 view_projection =
-            projection_matrix(camera, static_cast<float>(px.width) / static_cast<float>(px.height)) * camera.view;
+            projection_matrix(camera,
+                              static_cast<float>(px.width) / static_cast<float>(px.height)) *
+            camera.view;
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -682,7 +697,8 @@ struct Renderer::Impl {
         if (!batches.empty()) {
             const LightSettings& light = frame.light;
             glUseProgram(mesh_program);
-            glUniformMatrix4fv(mesh_u.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+            glUniformMatrix4fv(mesh_u.view_projection, 1, GL_FALSE,
+                               glm::value_ptr(view_projection));
             glUniformMatrix4fv(mesh_u.view, 1, GL_FALSE, glm::value_ptr(camera.view));
             const float len = glm::length(light.direction);
             const glm::vec3 to_light = len > 1e-6f ? -light.direction / len : glm::vec3(0, 1, 0);
@@ -699,12 +715,15 @@ struct Renderer::Impl {
                 glBindVertexArray(m.vao);
                 const std::size_t base = std::size_t(b.first) * sizeof(Instance);
                 for (GLuint k = 0; k < 4; ++k)
-                    glVertexAttribPointer(instance_first_location + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                    glVertexAttribPointer(instance_first_location + k, 4, GL_FLOAT, GL_FALSE,
+                                          sizeof(Instance),
                                           byte_offset(base + offsetof(Instance, model) + k * 16));
                 for (GLuint k = 0; k < 3; ++k)
-                    glVertexAttribPointer(instance_first_location + 4 + k, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                    glVertexAttribPointer(instance_first_location + 4 + k, 3, GL_FLOAT, GL_FALSE,
+                                          sizeof(Instance),
                                           byte_offset(base + offsetof(Instance, normal) + k * 12));
-                glVertexAttribPointer(instance_first_location + 7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                glVertexAttribPointer(instance_first_location + 7, 4, GL_FLOAT, GL_FALSE,
+                                      sizeof(Instance),
                                       byte_offset(base + offsetof(Instance, tint)));
                 // Our front faces run clockwise on screen; a mirrored model turns them round.
                 glFrontFace(b.mirrored ? GL_CCW : GL_CW);
@@ -716,7 +735,8 @@ struct Renderer::Impl {
         }
         if (!shadow_vertices.empty()) {
             glUseProgram(shadow_program);
-            glUniformMatrix4fv(shadow_u.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+            glUniformMatrix4fv(shadow_u.view_projection, 1, GL_FALSE,
+                               glm::value_ptr(view_projection));
             glUniformMatrix4fv(shadow_u.view, 1, GL_FALSE, glm::value_ptr(camera.view));
             set_fog(shadow_u.fog, frame.light, camera.fog);
             glDisable(GL_CULL_FACE);
@@ -743,7 +763,8 @@ struct Renderer::Impl {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(ui_program);
-        glUniform2f(ui_u.pixel_to_clip, 2.0f / static_cast<float>(drawable.x), 2.0f / static_cast<float>(drawable.y));
+        glUniform2f(ui_u.pixel_to_clip, 2.0f / static_cast<float>(drawable.x),
+                    2.0f / static_cast<float>(drawable.y));
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(ui_vao);
         for (const UiBatch& b : ui_batches) {
@@ -771,9 +792,11 @@ struct Renderer::Impl {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
         camera_order.clear();
-        for (std::uint32_t i = 0; i < frame.cameras.size(); ++i) camera_order.emplace_back(frame.cameras[i].depth, i);
+        for (std::uint32_t i = 0; i < frame.cameras.size(); ++i)
+            camera_order.emplace_back(frame.cameras[i].depth, i);
         std::sort(camera_order.begin(), camera_order.end());
-        for (const auto& [depth, index] : camera_order) draw_camera(frame, frame.cameras[index], drawable);
+        for (const auto& [depth, index] : camera_order)
+            draw_camera(frame, frame.cameras[index], drawable);
 
         draw_ui(drawable);
         glBindVertexArray(0);
@@ -787,37 +810,48 @@ Renderer::Renderer(const std::filesystem::path& font_file)
     : m_impl(std::make_unique<Impl>(Font::load(font_file))) {
     m_impl->build_programs();
     m_impl->build_buffers();
-    for (const PrimitiveKind k : {PrimitiveKind::box, PrimitiveKind::cylinder, PrimitiveKind::sphere, PrimitiveKind::plane})
+    for (const PrimitiveKind k :
+         {PrimitiveKind::box, PrimitiveKind::cylinder, PrimitiveKind::sphere, PrimitiveKind::plane})
         m_impl->primitives[static_cast<std::size_t>(k)] = m_impl->upload(make_primitive(k));
 }
 
 Renderer::~Renderer() = default;
 
-MeshHandle Renderer::upload_mesh(const MeshData& mesh) { return m_impl->upload(mesh); }
+MeshHandle Renderer::upload_mesh(const MeshData& mesh) {
+    return m_impl->upload(mesh);
+}
 
 void Renderer::release_mesh(MeshHandle mesh) {
     for (const MeshHandle p : m_impl->primitives)
-        if (p == mesh) return;  // shared by every scene; they live as long as the renderer
+        if (p == mesh) return; // shared by every scene; they live as long as the renderer
     m_impl->release(mesh);
 }
 
-bool Renderer::alive(MeshHandle mesh) const { return m_impl->find(mesh) != nullptr; }
+bool Renderer::alive(MeshHandle mesh) const {
+    return m_impl->find(mesh) != nullptr;
+}
 
 MeshHandle Renderer::primitive(PrimitiveKind kind) const {
     return m_impl->primitives[static_cast<std::size_t>(kind)];
 }
 
-void Renderer::render(const Frame& frame, glm::ivec2 drawable_size) { m_impl->render(frame, drawable_size); }
+void Renderer::render(const Frame& frame, glm::ivec2 drawable_size) {
+    m_impl->render(frame, drawable_size);
+}
 
-const RenderStats& Renderer::stats() const { return m_impl->stats; }
+const RenderStats& Renderer::stats() const {
+    return m_impl->stats;
+}
 
-const Font& Renderer::font() const { return m_impl->font; }
+const Font& Renderer::font() const {
+    return m_impl->font;
+}
 
 glm::vec2 Renderer::measure_text(std::string_view utf8, float size, float wrap_width) const {
     return m_impl->font.measure(utf8, text_pixel_size(size), wrap_width);
 }
 
-void Renderer::read_pixels(Image& out, glm::ivec2 drawable) const {
+void Renderer::read_pixels(Picture& out, glm::ivec2 drawable) const {
     out.width = std::max(drawable.x, 0);
     out.height = std::max(drawable.y, 0);
     out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
@@ -826,7 +860,8 @@ void Renderer::read_pixels(Image& out, glm::ivec2 drawable) const {
     glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     flip_rows(out);
     // Whatever the UI's blending left in alpha, a screenshot is of an opaque screen.
-    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4)
+        out.rgba[i] = 255;
 }
 
 } // namespace tarmac

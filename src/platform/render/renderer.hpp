@@ -8,8 +8,9 @@
 
 #include "platform/render/font.hpp"
 #include "platform/render/frame.hpp"
-#include "platform/render/image.hpp"
 #include "platform/render/mesh_data.hpp"
+#include "platform/render/mesh_store.hpp"
+#include "platform/render/picture.hpp"
 
 namespace tarmac {
 
@@ -20,31 +21,31 @@ struct RenderStats {
     int mesh_instances = 0; // meshes drawn, all cameras together
     int skipped_draws = 0;  // draws naming no mesh, or one already released
     int shadows = 0;
-    int ui_batches = 0;     // UI draw calls: one per change of text size, quads never break one
+    int ui_batches = 0; // UI draw calls: one per change of text size, quads never break one
     int glyphs = 0;
-    int atlases = 0;        // glyph atlases alive
-    unsigned gl_error = 0;  // the first GL error of the frame, in debug builds; 0 is none
+    int atlases = 0;       // glyph atlases alive
+    unsigned gl_error = 0; // the first GL error of the frame, in debug builds; 0 is none
 };
 
 // Draws a Frame into the current GLES 3.0 context. Meshes are uploaded once and drawn
 // instanced, grouped by mesh; the UI is one dynamic buffer. After the first frames of a
 // steady scene no frame allocates.
-class Renderer {
-public:
-    // Needs a current context (a GlWindow). Throws std::runtime_error when the font cannot
-    // be read or a shader does not build.
+class Renderer final : public MeshStore {
+  public:
+    // Needs a current context (a GlWindow), and must go before that window does: it frees
+    // its GL objects on the way out. Throws std::runtime_error when the font cannot be read
+    // or a shader does not build.
     explicit Renderer(const std::filesystem::path& font_file);
-    ~Renderer();
+    ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // One upload per mesh; throws ConfigError for inconsistent data.
-    MeshHandle upload_mesh(const MeshData& mesh);
-    // Frees the GPU copy; the handle, and any copy of it, then draws nothing.
-    void release_mesh(MeshHandle mesh);
+    MeshHandle upload_mesh(const MeshData& mesh) override;
+    // The built-in shapes are shared by every scene: releasing one does nothing.
+    void release_mesh(MeshHandle mesh) override;
     bool alive(MeshHandle mesh) const;
     // The built-in shapes, uploaded with the renderer.
-    MeshHandle primitive(PrimitiveKind kind) const;
+    MeshHandle primitive(PrimitiveKind kind) const override;
 
     void render(const Frame& frame, glm::ivec2 drawable_size);
     const RenderStats& stats() const;
@@ -55,9 +56,9 @@ public:
 
     // Reads back the drawable, top row first, opaque. Call it after render() and before
     // the window's swap, which leaves the back buffer undefined. Reuses out's storage.
-    void read_pixels(Image& out, glm::ivec2 drawable_size) const;
+    void read_pixels(Picture& out, glm::ivec2 drawable_size) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

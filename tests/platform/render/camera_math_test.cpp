@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include <gtest/gtest.h>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
+#include <gtest/gtest.h>
 
 #include "platform/render/mesh_data.hpp"
 
@@ -54,7 +54,8 @@ TEST(Projection, PerspectiveLooksAlongPlusZWithXRightAndYUp) {
     EXPECT_GT(world_to_viewport(cam, size, {0, 1, 0}).y, 360.0f);
     // Nearer points have smaller depth; a point behind the eye is clipped.
     EXPECT_LT(world_to_viewport(cam, size, {0, 0, -5}).z, ahead.z);
-    const glm::vec4 behind = projection_matrix(cam, 16.0f / 9.0f) * cam.view * glm::vec4(0, 0, -20, 1);
+    const glm::vec4 behind =
+        projection_matrix(cam, 16.0f / 9.0f) * cam.view * glm::vec4(0, 0, -20, 1);
     EXPECT_LT(behind.w, 0.0f);
     // The vertical field of view: a point at half the angle above the axis sits on the top edge.
     const float up = 10.0f * std::tan(glm::radians(cam.field_of_view * 0.5f));
@@ -67,12 +68,12 @@ TEST(Projection, OrthographicSizeIsHalfTheHeight) {
     cam.orthographic_size = 20.0f;
     cam.near_plane = 1.0f;
     cam.far_plane = 101.0f;
-    const glm::ivec2 size{400, 200};  // aspect 2: half width 40
+    const glm::ivec2 size{400, 200}; // aspect 2: half width 40
     EXPECT_NEAR(world_to_viewport(cam, size, {0, 20, 0}).y, 200.0f, 1e-3f);
     EXPECT_NEAR(world_to_viewport(cam, size, {-40, 0, 0}).x, 0.0f, 1e-3f);
-    EXPECT_NEAR(world_to_viewport(cam, size, {0, 0, -49}).z, 0.0f, 1e-4f);   // near plane
-    EXPECT_NEAR(world_to_viewport(cam, size, {0, 0, 51}).z, 1.0f, 1e-4f);    // far plane
-    EXPECT_NEAR(world_to_viewport(cam, size, {0, 0, 1}).z, 0.5f, 1e-4f);     // depth is linear
+    EXPECT_NEAR(world_to_viewport(cam, size, {0, 0, -49}).z, 0.0f, 1e-4f); // near plane
+    EXPECT_NEAR(world_to_viewport(cam, size, {0, 0, 51}).z, 1.0f, 1e-4f);  // far plane
+    EXPECT_NEAR(world_to_viewport(cam, size, {0, 0, 1}).z, 0.5f, 1e-4f);   // depth is linear
 }
 
 TEST(Projection, NonsenseSettingsStillGiveAFiniteMatrix) {
@@ -86,7 +87,8 @@ TEST(Projection, NonsenseSettingsStillGiveAFiniteMatrix) {
         for (const float aspect : {0.0f, -1.0f, NAN, 1.5f}) {
             const glm::mat4 p = projection_matrix(cam, aspect);
             for (int i = 0; i < 4; ++i)
-                for (int j = 0; j < 4; ++j) EXPECT_TRUE(std::isfinite(p[i][j])) << ortho << " " << aspect;
+                for (int j = 0; j < 4; ++j)
+                    EXPECT_TRUE(std::isfinite(p[i][j])) << ortho << " " << aspect;
         }
     }
 }
@@ -101,14 +103,15 @@ TEST(Projection, FacesTowardsTheCameraAreClockwiseOnScreen) {
     for (const MeshData& m : {make_box(), make_sphere(), make_cylinder()}) {
         int towards = 0, away = 0;
         for (std::size_t t = 0; t < m.triangle_count(); ++t) {
-            const glm::vec3 a = m.positions[m.indices[3 * t]], b = m.positions[m.indices[3 * t + 1]],
+            const glm::vec3 a = m.positions[m.indices[3 * t]],
+                            b = m.positions[m.indices[3 * t + 1]],
                             c = m.positions[m.indices[3 * t + 2]];
             const float facing = glm::dot(glm::cross(b - a, c - a), eye - a);
-            if (std::abs(facing) < 1e-4f) continue;  // edge-on
-            const glm::vec2 sa(world_to_viewport(cam, size, a)), sb(world_to_viewport(cam, size, b)),
-                sc(world_to_viewport(cam, size, c));
+            if (std::abs(facing) < 1e-4f) continue; // edge-on
+            const glm::vec2 sa(world_to_viewport(cam, size, a)),
+                sb(world_to_viewport(cam, size, b)), sc(world_to_viewport(cam, size, c));
             const glm::vec2 e1 = sb - sa, e2 = sc - sa;
-            const float signed_area = e1.x * e2.y - e1.y * e2.x;  // > 0: counter-clockwise, y up
+            const float signed_area = e1.x * e2.y - e1.y * e2.x; // > 0: counter-clockwise, y up
             if (facing > 0) {
                 ++towards;
                 EXPECT_LT(signed_area, 0.0f) << "triangle " << t;

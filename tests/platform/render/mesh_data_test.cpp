@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include <gtest/gtest.h>
 #include <glm/geometric.hpp>
+#include <gtest/gtest.h>
 
 #include "platform/core/errors.hpp"
 
@@ -17,8 +17,8 @@ struct ShapeCase {
     std::function<MeshData()> make;
     std::size_t vertices;
     std::size_t triangles;
-    bool closed;              // encloses the origin, so every face looks away from it
-    glm::vec3 half_extents;   // of the bounding box
+    bool closed;            // encloses the origin, so every face looks away from it
+    glm::vec3 half_extents; // of the bounding box
 };
 
 class Shapes : public ::testing::TestWithParam<ShapeCase> {};
@@ -50,7 +50,9 @@ TEST_P(Shapes, CountsBoundsNormalsAndWinding) {
         const glm::vec3 smooth = m.normals[ia] + m.normals[ib] + m.normals[ic];
         EXPECT_GT(glm::dot(face, smooth), 0.0f) << "triangle " << t << " is wound backwards";
         // ...and, on a closed shape, points out of it.
-        if (c.closed) { EXPECT_GT(glm::dot(face, a + b + cc), 0.0f) << "triangle " << t << " faces inwards"; }
+        if (c.closed) {
+            EXPECT_GT(glm::dot(face, a + b + cc), 0.0f) << "triangle " << t << " faces inwards";
+        }
     }
 }
 
@@ -58,19 +60,44 @@ INSTANTIATE_TEST_SUITE_P(
     Primitives, Shapes,
     ::testing::Values(
         ShapeCase{"box", [] { return make_box(); }, 24, 12, true, {0.5f, 0.5f, 0.5f}},
-        ShapeCase{"flat_box", [] { return make_box({4, 0.2f, 2}); }, 24, 12, true, {2, 0.1f, 1}},
+        ShapeCase{"flat_box",
+                  [] {
+                      return make_box({4, 0.2f, 2});
+                  },
+                  24,
+                  12,
+                  true,
+                  {2, 0.1f, 1}},
         // Side: two vertices per column and a doubled seam; caps: a centre and a ring each.
-        ShapeCase{"cylinder", [] { return make_cylinder(); }, 2 * 25 + 2 * 25, 4 * 24, true, {0.5f, 1, 0.5f}},
-        ShapeCase{"wheel", [] { return make_cylinder(0.35f, 0.25f, 12); }, 2 * 13 + 2 * 13, 4 * 12, true,
+        ShapeCase{"cylinder",
+                  [] { return make_cylinder(); },
+                  2 * 25 + 2 * 25,
+                  4 * 24,
+                  true,
+                  {0.5f, 1, 0.5f}},
+        ShapeCase{"wheel",
+                  [] { return make_cylinder(0.35f, 0.25f, 12); },
+                  2 * 13 + 2 * 13,
+                  4 * 12,
+                  true,
                   {0.35f, 0.125f, 0.35f}},
         // The pole bands keep one triangle per segment.
-        ShapeCase{"sphere", [] { return make_sphere(); }, 17 * 25, 2 * 24 * 15, true, {0.5f, 0.5f, 0.5f}},
+        ShapeCase{
+            "sphere", [] { return make_sphere(); }, 17 * 25, 2 * 24 * 15, true, {0.5f, 0.5f, 0.5f}},
         ShapeCase{"plane", [] { return make_plane(); }, 4, 2, false, {5, 0, 5}},
-        ShapeCase{"ground", [] { return make_plane({40, 20}, 4); }, 25, 32, false, {20, 0, 10}}),
+        ShapeCase{"ground",
+                  [] {
+                      return make_plane({40, 20}, 4);
+                  },
+                  25,
+                  32,
+                  false,
+                  {20, 0, 10}}),
     [](const ::testing::TestParamInfo<ShapeCase>& shape) { return shape.param.name; });
 
 TEST(MeshData, PlaneFacesUp) {
-    for (const glm::vec3 n : make_plane().normals) EXPECT_EQ(n, glm::vec3(0, 1, 0));
+    for (const glm::vec3 n : make_plane().normals)
+        EXPECT_EQ(n, glm::vec3(0, 1, 0));
 }
 
 TEST(MeshData, ValidateNamesTheFault) {

@@ -3,60 +3,38 @@
 #include "platform/render/renderer.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 
-#include <gtest/gtest.h>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
 
 #include "platform/core/errors.hpp"
 #include "platform/render/camera_math.hpp"
 #include "platform/render/gl_window.hpp"
 
-// Counts the C++ heap allocations of this process, to prove a steady frame makes none.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-// Every form LLVM (inside Mesa) might call is replaced, so news and deletes stay paired.
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "allocation_counter.hpp"
 
 namespace tarmac {
 namespace {
 
-glm::vec3 rgb(const Image& img, glm::ivec2 p) {
+glm::vec3 rgb(const Picture& img, glm::ivec2 p) {
     const glm::u8vec4 c = img.pixel(p.x, p.y);
     return glm::vec3(c.r, c.g, c.b) / 255.0f;
 }
 
-void expect_colour(const Image& img, glm::ivec2 p, glm::vec3 expected, float tolerance = 3.0f / 255.0f) {
+void expect_colour(const Picture& img, glm::ivec2 p, glm::vec3 expected,
+                   float tolerance = 3.0f / 255.0f) {
     const glm::vec3 got = rgb(img, p);
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(got[k], expected[k], tolerance)
-            << "pixel (" << p.x << ", " << p.y << ") channel " << k << ": got (" << got.r << ", " << got.g
-            << ", " << got.b << ") want (" << expected.r << ", " << expected.g << ", " << expected.b << ")";
+            << "pixel (" << p.x << ", " << p.y << ") channel " << k << ": got (" << got.r << ", "
+            << got.g << ", " << got.b << ") want (" << expected.r << ", " << expected.g << ", "
+            << expected.b << ")";
 }
 
 CameraView camera_looking(glm::vec3 eye, glm::vec3 target, glm::vec3 clear = {0.3f, 0.5f, 0.8f}) {
@@ -75,7 +53,7 @@ LightSettings flat_light() {
 }
 
 class RendererGl : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         WindowOptions o;
         o.title = "render_gl_tests";
@@ -85,14 +63,14 @@ protected:
         size = window->drawable_size();
     }
     static void TearDownTestSuite() {
-        renderer.reset();  // its GL objects go while the context still exists
+        renderer.reset(); // its GL objects go while the context still exists
         window.reset();
     }
 
-    Image draw(const Frame& frame) {
+    Picture draw(const Frame& frame) {
         renderer->render(frame, size);
         EXPECT_EQ(renderer->stats().gl_error, 0u);
-        Image img;
+        Picture img;
         renderer->read_pixels(img, size);
         window->swap();
         return img;
@@ -129,7 +107,7 @@ TEST_F(RendererGl, DrawsALitBoxAndALabel) {
     f.add_text(lo, hi, "Lap 1/3", 56, {1, 1, 1, 1});
     f.add_text({0, 0}, glm::vec2(size) - glm::vec2(40, 30), "128 mph", 40, {1, 0.85f, 0.2f, 1},
                TextAlign::right, TextVAlign::bottom);
-    const Image img = draw(f);
+    const Picture img = draw(f);
 
     std::filesystem::create_directories(TARMAC_BINARY_DIR "/screenshots");
     write_png(TARMAC_BINARY_DIR "/screenshots/render_gl_lit_box.png", img);
@@ -138,19 +116,20 @@ TEST_F(RendererGl, DrawsALitBoxAndALabel) {
     const glm::vec3 eye{1.2f, 2.0f, -4.0f};
     const glm::vec3 to_light = -glm::normalize(f.light.direction);
     int faces_seen = 0;
-    for (const glm::vec3 n : {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, -1, 0),
-                              glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)}) {
+    for (const glm::vec3 n : {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0),
+                              glm::vec3(0, -1, 0), glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)}) {
         const glm::vec3 centre = glm::vec3(model * glm::vec4(n * 0.5f, 1.0f));
         const glm::vec3 normal = glm::normalize(glm::vec3(model * glm::vec4(n, 0.0f)));
         if (glm::dot(normal, eye - centre) <= 0.0f) continue;
         ++faces_seen;
-        const glm::vec3 sun = f.light.colour * f.light.intensity * std::max(glm::dot(normal, to_light), 0.0f);
-        SCOPED_TRACE(testing::Message() << "face " << n.x << "," << n.y << "," << n.z);
-        expect_colour(img, on_screen(cam, centre), glm::min(red * (f.light.ambient + sun), glm::vec3(1.0f)),
-                      4.0f / 255.0f);
+        const glm::vec3 sun =
+            f.light.colour * f.light.intensity * std::max(glm::dot(normal, to_light), 0.0f);
+        SCOPED_TRACE(::testing::Message() << "face " << n.x << "," << n.y << "," << n.z);
+        expect_colour(img, on_screen(cam, centre),
+                      glm::min(red * (f.light.ambient + sun), glm::vec3(1.0f)), 4.0f / 255.0f);
     }
     EXPECT_EQ(faces_seen, 3);
-    expect_colour(img, {size.x / 2, 5}, {0.3f, 0.5f, 0.8f});  // sky above the box
+    expect_colour(img, {size.x / 2, 5}, {0.3f, 0.5f, 0.8f}); // sky above the box
 
     // The label's white pixels are all inside its rect, and there are plenty of them.
     int inside = 0, outside = 0;
@@ -163,16 +142,16 @@ TEST_F(RendererGl, DrawsALitBoxAndALabel) {
         }
     EXPECT_GT(inside, 400);
     EXPECT_EQ(outside, 0);
-    EXPECT_EQ(renderer->stats().ui_batches, 2);  // a text size change is the only break
+    EXPECT_EQ(renderer->stats().ui_batches, 2); // a text size change is the only break
 }
 
 TEST_F(RendererGl, ReadBackIsTopRowFirst) {
     Frame f;
     CameraView cam;
-    cam.viewport = {0, 0, 0.5f, 0.5f};  // bottom left
+    cam.viewport = {0, 0, 0.5f, 0.5f}; // bottom left
     cam.clear_colour = {0, 1, 0, 1};
     f.cameras.push_back(cam);
-    const Image img = draw(f);
+    const Picture img = draw(f);
     ASSERT_EQ(img.width, size.x);
     ASSERT_EQ(img.height, size.y);
     expect_colour(img, {5, size.y - 5}, {0, 1, 0});
@@ -183,7 +162,7 @@ TEST_F(RendererGl, ReadBackIsTopRowFirst) {
 TEST_F(RendererGl, CamerasDrawInDepthOrderIntoTheirViewports) {
     struct Case {
         const char* what;
-        int main_depth, minimap_depth;
+        float main_depth, minimap_depth;
         glm::vec3 corner;
     };
     const Case cases[] = {{"minimap after the main view", 0, 1, {0, 1, 0}},
@@ -199,7 +178,7 @@ TEST_F(RendererGl, CamerasDrawInDepthOrderIntoTheirViewports) {
         main.clear_colour = {1, 0, 0, 1};
         main.depth = c.main_depth;
         f.cameras = {minimap, main};
-        const Image img = draw(f);
+        const Picture img = draw(f);
         expect_colour(img, {size.x - 10, 10}, c.corner);
         expect_colour(img, {size.x / 2, size.y / 2}, {1, 0, 0});
         expect_colour(img, {size.x - 10, size.y / 2}, {1, 0, 0});
@@ -219,11 +198,11 @@ TEST_F(RendererGl, DepthOnlyCamerasAndCullingMasks) {
     f.cameras = {world, overlay};
     const glm::mat4 left = glm::translate(glm::mat4(1.0f), {-2, 0, 0});
     const glm::mat4 right = glm::translate(glm::mat4(1.0f), {2, 0, 0});
-    f.draws.push_back(box(left, {1, 1, 0}, 1));                  // the world camera only
-    f.draws.push_back(box(right, {0, 1, 1}, 2));                 // the overlay only
-    f.draws.push_back(box(glm::mat4(1.0f), {1, 0, 1}, 4));       // nobody
-    const Image img = draw(f);
-    expect_colour(img, on_screen(world, {-2, 0, -0.5f}), {1, 1, 0});  // kept by the depth-only clear
+    f.draws.push_back(box(left, {1, 1, 0}, 1));            // the world camera only
+    f.draws.push_back(box(right, {0, 1, 1}, 2));           // the overlay only
+    f.draws.push_back(box(glm::mat4(1.0f), {1, 0, 1}, 4)); // nobody
+    const Picture img = draw(f);
+    expect_colour(img, on_screen(world, {-2, 0, -0.5f}), {1, 1, 0}); // kept by the depth-only clear
     expect_colour(img, on_screen(world, {2, 0, -0.5f}), {0, 1, 1});
     expect_colour(img, on_screen(world, {0, 0, -0.5f}), {0, 0, 1});
     EXPECT_EQ(renderer->stats().mesh_instances, 2);
@@ -233,13 +212,14 @@ TEST_F(RendererGl, MirroredModelsShowTheirOutside) {
     Frame f;
     const CameraView cam = camera_looking({0, 0, -6}, {0, 0, 0});
     f.cameras.push_back(cam);
-    f.light.direction = {0.2f, -0.3f, 1.0f};  // from behind the camera: front faces bright
+    f.light.direction = {0.2f, -0.3f, 1.0f}; // from behind the camera: front faces bright
     f.draws.push_back(box(glm::translate(glm::mat4(1.0f), {-1.5f, 0, 0}), {0.8f, 0.8f, 0.8f}));
-    f.draws.push_back(box(glm::scale(glm::translate(glm::mat4(1.0f), {1.5f, 0, 0}), {-1, 1, 1}), {0.8f, 0.8f, 0.8f}));
-    const Image img = draw(f);
+    f.draws.push_back(box(glm::scale(glm::translate(glm::mat4(1.0f), {1.5f, 0, 0}), {-1, 1, 1}),
+                          {0.8f, 0.8f, 0.8f}));
+    const Picture img = draw(f);
     const glm::vec3 plain = rgb(img, on_screen(cam, {-1.5f, 0, -0.5f}));
     expect_colour(img, on_screen(cam, {1.5f, 0, -0.5f}), plain);
-    EXPECT_GT(plain.r, 0.6f);  // lit from the front, not the inside of the far face
+    EXPECT_GT(plain.r, 0.6f); // lit from the front, not the inside of the far face
     EXPECT_EQ(renderer->stats().mesh_batches, 2);
 }
 
@@ -273,11 +253,13 @@ TEST_F(RendererGl, FogFadesDistantMeshesUnlessTheCameraOptsOut) {
         f.cameras.push_back(cam);
         // A wall facing the camera at exactly the distance, so every pixel's fog is the same
         // where it crosses the view axis.
-        const glm::mat4 wall = glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, c.distance + 0.05f}),
-                                          glm::vec3(c.distance, c.distance, 0.1f));
+        const glm::mat4 wall =
+            glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, c.distance + 0.05f}),
+                       glm::vec3(c.distance, c.distance, 0.1f));
         f.draws.push_back(box(wall, colour));
-        const Image img = draw(f);
-        expect_colour(img, {size.x / 2, size.y / 2}, glm::mix(colour, fog, c.fog_amount), 5.0f / 255.0f);
+        const Picture img = draw(f);
+        expect_colour(img, {size.x / 2, size.y / 2}, glm::mix(colour, fog, c.fog_amount),
+                      5.0f / 255.0f);
     }
 }
 
@@ -287,11 +269,12 @@ TEST_F(RendererGl, BlobShadowDarkensTheGroundUnderIt) {
     const CameraView cam = camera_looking({0, 12, -0.01f}, {0, 0, 0});
     f.cameras.push_back(cam);
     const glm::vec3 ground{0.5f, 0.6f, 0.4f};
-    f.draws.push_back({renderer->primitive(PrimitiveKind::plane), glm::mat4(1.0f), glm::vec4(ground, 1)});
-    f.shadows.push_back({{0, 0, 0}, {1.0f, 2.0f}, glm::radians(90.0f), 0.6f});
-    const Image img = draw(f);
+    f.draws.push_back(
+        {renderer->primitive(PrimitiveKind::plane), glm::mat4(1.0f), glm::vec4(ground, 1)});
+    f.shadows.push_back(flat_blob_shadow({0, 0, 0}, {1.0f, 2.0f}, glm::radians(90.0f), 0.6f));
+    const Picture img = draw(f);
     const glm::vec3 centre = rgb(img, on_screen(cam, {0, 0, 0}));
-    EXPECT_NEAR(centre.g, ground.g * 0.4f, 4.0f / 255.0f);  // full opacity at the middle
+    EXPECT_NEAR(centre.g, ground.g * 0.4f, 4.0f / 255.0f); // full opacity at the middle
     // Turned a quarter: long across x now, short along z.
     EXPECT_LT(rgb(img, on_screen(cam, {1.6f, 0, 0})).g, ground.g - 0.02f);
     expect_colour(img, on_screen(cam, {0, 0, 1.6f}), ground);
@@ -305,12 +288,13 @@ TEST_F(RendererGl, DrawsAreBatchedByMeshAndStaleHandlesSkipped) {
     f.cameras[1].viewport = {0.7f, 0.7f, 0.3f, 0.3f};
     f.cameras[1].depth = 1;
     for (int i = 0; i < 40; ++i) {
-        const glm::mat4 m = glm::translate(glm::mat4(1.0f), {float(i % 8) * 2 - 8, 0, float(i / 8) * 2 - 4});
+        const glm::mat4 m =
+            glm::translate(glm::mat4(1.0f), {float(i % 8) * 2 - 8, 0, float(i / 8) * 2 - 4});
         f.draws.push_back(box(m, {1, 0, 0}));
         f.draws.push_back({renderer->primitive(PrimitiveKind::sphere), m, glm::vec4(0, 0, 1, 1)});
     }
     draw(f);
-    EXPECT_EQ(renderer->stats().mesh_batches, 4);  // two meshes, two cameras
+    EXPECT_EQ(renderer->stats().mesh_batches, 4); // two meshes, two cameras
     EXPECT_EQ(renderer->stats().mesh_instances, 160);
 
     MeshData tri;
@@ -320,7 +304,7 @@ TEST_F(RendererGl, DrawsAreBatchedByMeshAndStaleHandlesSkipped) {
     const MeshHandle gone = renderer->upload_mesh(tri);
     renderer->release_mesh(gone);
     EXPECT_FALSE(renderer->alive(gone));
-    const MeshHandle reused = renderer->upload_mesh(tri);  // may take the same slot
+    const MeshHandle reused = renderer->upload_mesh(tri); // may take the same slot
     EXPECT_TRUE(renderer->alive(reused));
     EXPECT_FALSE(renderer->alive(gone));
     f.draws.push_back({gone, glm::mat4(1.0f), glm::vec4(1)});
@@ -330,7 +314,7 @@ TEST_F(RendererGl, DrawsAreBatchedByMeshAndStaleHandlesSkipped) {
     EXPECT_EQ(renderer->stats().mesh_instances, 160);
     renderer->release_mesh(reused);
 
-    renderer->release_mesh(renderer->primitive(PrimitiveKind::box));  // refused: shared
+    renderer->release_mesh(renderer->primitive(PrimitiveKind::box)); // refused: shared
     EXPECT_TRUE(renderer->alive(renderer->primitive(PrimitiveKind::box)));
 }
 
@@ -340,15 +324,15 @@ TEST_F(RendererGl, GeneratedMeshesCarryTheirVertexColours) {
     road.positions = {{-2, 0, -2}, {-2, 0, 2}, {0, 0, -2}, {0, 0, 2}, {2, 0, -2}, {2, 0, 2}};
     road.normals.assign(6, {0, 1, 0});
     road.colours = {{0.3f, 0.3f, 0.3f, 1}, {0.3f, 0.3f, 0.3f, 1}, {0.3f, 0.3f, 0.3f, 1},
-                    {0.3f, 0.3f, 0.3f, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+                    {0.3f, 0.3f, 0.3f, 1}, {1, 1, 1, 1},          {1, 1, 1, 1}};
     road.indices = {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5};
     const MeshHandle h = renderer->upload_mesh(road);
     Frame f;
     f.light = flat_light();
     const CameraView cam = camera_looking({0, 8, -0.01f}, {0, 0, 0});
     f.cameras.push_back(cam);
-    f.draws.push_back({h, glm::mat4(1.0f), glm::vec4(1, 0.5f, 1, 1)});  // tint halves green
-    const Image img = draw(f);
+    f.draws.push_back({h, glm::mat4(1.0f), glm::vec4(1, 0.5f, 1, 1)}); // tint halves green
+    const Picture img = draw(f);
     expect_colour(img, on_screen(cam, {-1.5f, 0, 0.5f}), {0.3f, 0.15f, 0.3f});
     // The second pair blends grey into white across the strip.
     const glm::vec3 mid = rgb(img, on_screen(cam, {1.0f, 0, 0}));
@@ -364,8 +348,8 @@ TEST_F(RendererGl, GeneratedMeshesCarryTheirVertexColours) {
 TEST_F(RendererGl, RoundedQuadsAndLabelsSitInTheirRects) {
     Frame f;
     f.add_quad({100, 100}, {400, 200}, {1, 0.5f, 0, 1}, 40.0f);
-    const Image quad = draw(f);
-    expect_colour(quad, {103, 103}, {0, 0, 0});    // the cut corner
+    const Picture quad = draw(f);
+    expect_colour(quad, {103, 103}, {0, 0, 0}); // the cut corner
     expect_colour(quad, {250, 150}, {1, 0.5f, 0});
     expect_colour(quad, {102, 150}, {1, 0.5f, 0}); // the straight edge is not cut
     expect_colour(quad, {250, 98}, {0, 0, 0});
@@ -374,10 +358,10 @@ TEST_F(RendererGl, RoundedQuadsAndLabelsSitInTheirRects) {
     for (const auto& [h, v] : {std::pair{TextAlign::center, TextVAlign::middle},
                                std::pair{TextAlign::right, TextVAlign::bottom},
                                std::pair{TextAlign::left, TextVAlign::top}}) {
-        SCOPED_TRACE(testing::Message() << "align " << int(h) << " valign " << int(v));
+        SCOPED_TRACE(::testing::Message() << "align " << int(h) << " valign " << int(v));
         Frame t;
         t.add_text(lo, hi, "Garage \xE2\x80\x94 Best 1:02", 44, {1, 1, 1, 1}, h, v);
-        const Image img = draw(t);
+        const Picture img = draw(t);
         glm::ivec2 ink_lo(size), ink_hi(-1);
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x)
@@ -393,9 +377,15 @@ TEST_F(RendererGl, RoundedQuadsAndLabelsSitInTheirRects) {
         const glm::vec2 measured = renderer->measure_text("Garage \xE2\x80\x94 Best 1:02", 44);
         EXPECT_NEAR(float(ink_hi.x - ink_lo.x), measured.x, 8.0f);
         // Within the side bearings of the first and last letters.
-        if (h == TextAlign::center) { EXPECT_NEAR(float(ink_lo.x + ink_hi.x) / 2, (lo.x + hi.x) / 2, 4.0f); }
-        if (h == TextAlign::right) { EXPECT_NEAR(float(ink_hi.x), hi.x, 7.0f); }
-        if (h == TextAlign::left) { EXPECT_NEAR(float(ink_lo.x), lo.x, 7.0f); }
+        if (h == TextAlign::center) {
+            EXPECT_NEAR(float(ink_lo.x + ink_hi.x) / 2, (lo.x + hi.x) / 2, 4.0f);
+        }
+        if (h == TextAlign::right) {
+            EXPECT_NEAR(float(ink_hi.x), hi.x, 7.0f);
+        }
+        if (h == TextAlign::left) {
+            EXPECT_NEAR(float(ink_lo.x), lo.x, 7.0f);
+        }
     }
 }
 
@@ -429,40 +419,46 @@ void fill_race_frame(Frame& f, const Renderer& r, int frame_number) {
     minimap.clear = ClearMode::depth_only;
     f.cameras = {chase, minimap};
     f.light.fog = FogMode::linear;
-    const PrimitiveKind kinds[] = {PrimitiveKind::box, PrimitiveKind::cylinder, PrimitiveKind::sphere};
-    f.draws.push_back({r.primitive(PrimitiveKind::plane), glm::scale(glm::mat4(1.0f), glm::vec3(20, 1, 20)),
+    const PrimitiveKind kinds[] = {PrimitiveKind::box, PrimitiveKind::cylinder,
+                                   PrimitiveKind::sphere};
+    f.draws.push_back({r.primitive(PrimitiveKind::plane),
+                       glm::scale(glm::mat4(1.0f), glm::vec3(20, 1, 20)),
                        glm::vec4(0.3f, 0.5f, 0.3f, 1)});
     for (int i = 0; i < 199; ++i) {
         const float a = float(i) * 0.2f + float(frame_number) * 0.01f;
-        const glm::mat4 m = glm::translate(glm::mat4(1.0f), {std::sin(a) * 40, 0.5f, std::cos(a) * 40 + 20});
-        f.draws.push_back({r.primitive(kinds[i % 3]), m, glm::vec4(0.2f + 0.004f * float(i), 0.4f, 0.8f, 1)});
+        const glm::mat4 m =
+            glm::translate(glm::mat4(1.0f), {std::sin(a) * 40, 0.5f, std::cos(a) * 40 + 20});
+        f.draws.push_back(
+            {r.primitive(kinds[i % 3]), m, glm::vec4(0.2f + 0.004f * float(i), 0.4f, 0.8f, 1)});
     }
-    for (int i = 0; i < 6; ++i) f.shadows.push_back({{float(i) * 3 - 8, 0, 5}, {1, 2}, 0.1f * float(i), 0.5f});
+    for (int i = 0; i < 6; ++i)
+        f.shadows.push_back(
+            flat_blob_shadow({float(i) * 3 - 8, 0, 5}, {1, 2}, 0.1f * float(i), 0.5f));
     char text[32];
     for (int i = 0; i < 30; ++i) {
         const glm::vec2 at{20.0f + float(i % 5) * 250.0f, 20.0f + float(i / 5) * 110.0f};
         f.add_quad(at, at + glm::vec2(230, 90), {0, 0, 0, 0.4f}, 14);
         std::snprintf(text, sizeof text, "Lap %d  %d:%02d", i % 3 + 1, frame_number % 9, i);
-        f.add_text(at, at + glm::vec2(230, 90), text, i % 2 ? 28.0f : 36.0f, {1, 1, 1, 1}, TextAlign::center,
-                   TextVAlign::middle);
+        f.add_text(at, at + glm::vec2(230, 90), text, i % 2 ? 28.0f : 36.0f, {1, 1, 1, 1},
+                   TextAlign::center, TextVAlign::middle);
     }
 }
 
 TEST_F(RendererGl, ASteadyRaceFrameAllocatesNothing) {
     Frame f;
-    for (int i = 0; i < 3; ++i) {  // the first frames grow the buffers and bake the atlases
+    for (int i = 0; i < 3; ++i) { // the first frames grow the buffers and bake the atlases
         fill_race_frame(f, *renderer, i);
         renderer->render(f, size);
     }
-    const long before = g_allocations.load();
+    const long before = testing::allocations();
     fill_race_frame(f, *renderer, 3);
     renderer->render(f, size);
-    const long during = g_allocations.load() - before;
+    const long during = testing::allocations() - before;
     EXPECT_EQ(during, 0);
     EXPECT_EQ(renderer->stats().gl_error, 0u);
-    EXPECT_EQ(renderer->stats().mesh_batches, 8);  // four meshes, two cameras
+    EXPECT_EQ(renderer->stats().mesh_batches, 8); // four meshes, two cameras
     EXPECT_EQ(renderer->stats().ui_batches, 30);  // the sizes alternate label by label
-    Image img;
+    Picture img;
     renderer->read_pixels(img, size);
     write_png(TARMAC_BINARY_DIR "/screenshots/render_gl_race_frame.png", img);
     window->swap();

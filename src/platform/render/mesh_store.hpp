@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/render/frame.hpp"
+#include "platform/render/mesh_data.hpp"
+
+namespace tarmac {
+
+// Where meshes live once uploaded: the renderer, or a stand-in in tests of the scene walk.
+class MeshStore {
+  public:
+    virtual ~MeshStore() = default;
+    // The built-in shapes, always there.
+    virtual MeshHandle primitive(PrimitiveKind kind) const = 0;
+    // One upload per mesh; throws ConfigError for inconsistent data.
+    virtual MeshHandle upload_mesh(const MeshData& mesh) = 0;
+    // Frees the mesh; its handle, and every copy of it, then draws nothing.
+    virtual void release_mesh(MeshHandle mesh) = 0;
+};
+
+} // namespace tarmac

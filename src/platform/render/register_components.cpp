@@ -1,0 +1,16 @@
+#include "platform/render/register_components.hpp"
+
+#include "platform/core/schema.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/directional_light.hpp"
+#include "platform/render/mesh_renderer.hpp"
+
+namespace tarmac {
+
+void register_render_components(ComponentRegistry& registry) {
+    registry.add<MeshRenderer>("MeshRenderer");
+    registry.add<Camera>("Camera");
+    registry.add<DirectionalLight>("DirectionalLight");
+}
+
+} // namespace tarmac

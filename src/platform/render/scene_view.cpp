@@ -1,0 +1,197 @@
+#include "platform/render/scene_view.hpp"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/schema.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/directional_light.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/ui/steering_control.hpp"
+#include "platform/ui/widgets.hpp"
+
+namespace tarmac {
+
+namespace {
+
+// A shadow lies in the object's own ground plane (so it follows the car up a banked corner)
+// at the underside of its mesh, `shadowDrop` further down.
+bool blob_shadow(const MeshRenderer& m, const glm::mat4& model, BlobShadow& out) {
+    const glm::vec3 ax(model[0]), ay(model[1]), az(model[2]);
+    const float sx = glm::length(ax), sy = glm::length(ay), sz = glm::length(az);
+    if (sx < 1e-6f || sy < 1e-6f || sz < 1e-6f) return false;
+    const glm::vec3 up = ay / sy;
+    // On its side or its roof the car has no ground under it to darken.
+    if (up.y < 0.2f) return false;
+    const glm::vec3 lo = m.bounds_min(), hi = m.bounds_max();
+    const glm::vec3 bottom(model *
+                           glm::vec4((lo.x + hi.x) * 0.5f, lo.y, (lo.z + hi.z) * 0.5f, 1.0f));
+    const float margin = 1.15f; // a blob a little wider than the body reads as contact
+    const float half_x =
+        m.shadowSize.x > 0.0f ? m.shadowSize.x * 0.5f : (hi.x - lo.x) * sx * 0.5f * margin;
+    const float half_z =
+        m.shadowSize.y > 0.0f ? m.shadowSize.y * 0.5f : (hi.z - lo.z) * sz * 0.5f * margin;
+    out = {bottom - up * m.shadowDrop, ax / sx * half_x, az / sz * half_z, m.shadowOpacity};
+    return true;
+}
+
+TextAlign align_named(const std::string& name) {
+    if (name == "left") return TextAlign::left;
+    if (name == "right") return TextAlign::right;
+    return TextAlign::center;
+}
+
+} // namespace
+
+SceneView::SceneView(MeshStore& meshes) : m_meshes(meshes) {}
+
+SceneView::~SceneView() {
+    for (auto& [data, upload] : m_uploads)
+        m_meshes.release_mesh(upload.handle);
+}
+
+MeshHandle SceneView::generated(const std::shared_ptr<const MeshData>& data) {
+    auto it = m_uploads.find(data.get());
+    if (it != m_uploads.end()) {
+        if (!it->second.data.expired()) return it->second.handle;
+        // New data at the address of data since freed: the old upload goes first.
+        m_meshes.release_mesh(it->second.handle);
+        it->second = {data, m_meshes.upload_mesh(*data)};
+        return it->second.handle;
+    }
+    return m_uploads.emplace(data.get(), Upload{data, m_meshes.upload_mesh(*data)})
+        .first->second.handle;
+}
+
+void SceneView::sweep_uploads() {
+    for (auto it = m_uploads.begin(); it != m_uploads.end();) {
+        if (it->second.data.expired()) {
+            m_meshes.release_mesh(it->second.handle);
+            it = m_uploads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneView::build(const Scene& scene, glm::ivec2 screen, Frame& frame) {
+    // Looked up every frame: nine lookups are nothing, and a stale pointer would be.
+    const ComponentRegistry& registry = scene.engine().registry();
+    m_kinds = {registry.find(typeid(MeshRenderer)),     registry.find(typeid(Camera)),
+               registry.find(typeid(DirectionalLight)), registry.find(typeid(UiRect)),
+               registry.find(typeid(UiImage)),          registry.find(typeid(Button)),
+               registry.find(typeid(Slider)),           registry.find(typeid(Label)),
+               registry.find(typeid(OnScreenControls))};
+    frame.clear();
+    bool have_light = false;
+    for (std::size_t i = 0; i < scene.size(); ++i) {
+        const GameObject& o = scene.at(i);
+        if (o.destroyed() || !o.active_in_hierarchy()) continue;
+        for (const auto& c : o.components()) {
+            const ClassInfo* kind = &c->class_info();
+            if (kind == m_kinds.mesh_renderer) {
+                const auto& m = static_cast<const MeshRenderer&>(*c);
+                MeshHandle mesh;
+                if (const auto shape = m.primitive())
+                    mesh = m_meshes.primitive(*shape);
+                else if (m.generated())
+                    mesh = generated(m.generated());
+                if (mesh.empty()) continue;
+                const glm::mat4 model = o.transform().local_to_world();
+                frame.draws.push_back({mesh, model, m.color, 1});
+                BlobShadow shadow;
+                if (m.blobShadow && blob_shadow(m, model, shadow)) frame.shadows.push_back(shadow);
+            } else if (kind == m_kinds.camera) {
+                frame.cameras.push_back(static_cast<const Camera&>(*c).view());
+            } else if (kind == m_kinds.light) {
+                if (!have_light) frame.light = static_cast<const DirectionalLight&>(*c).settings();
+                have_light = true;
+            }
+        }
+    }
+    // By depth, cameras of equal depth in scene order (few cameras: an insertion sort, which
+    // keeps that order and allocates nothing).
+    for (std::size_t i = 1; i < frame.cameras.size(); ++i)
+        for (std::size_t j = i; j > 0 && frame.cameras[j].depth < frame.cameras[j - 1].depth; --j)
+            std::swap(frame.cameras[j], frame.cameras[j - 1]);
+    sweep_uploads();
+
+    const glm::vec2 size(screen);
+    m_scale = canvas_scale(size);
+    m_canvas = canvas_size(size);
+    for (std::size_t i = 0; i < scene.size(); ++i) {
+        const GameObject& o = scene.at(i);
+        if (!o.transform().parent()) ui_walk(o, 1.0f, frame);
+    }
+}
+
+void SceneView::ui_walk(const GameObject& o, float fade, Frame& frame) const {
+    if (!o.active_self() || o.destroyed()) return;
+    const UiRect* r = nullptr;
+    const UiImage* image = nullptr;
+    const Button* button = nullptr;
+    const Slider* slider = nullptr;
+    const Label* label = nullptr;
+    bool controls = false;
+    // One pass over the components; the first of each class counts, as get_component's would.
+    for (const auto& c : o.components()) {
+        const ClassInfo* kind = &c->class_info();
+        if (kind == m_kinds.ui_rect && !r)
+            r = static_cast<const UiRect*>(c.get());
+        else if (kind == m_kinds.image && !image)
+            image = static_cast<const UiImage*>(c.get());
+        else if (kind == m_kinds.button && !button)
+            button = static_cast<const Button*>(c.get());
+        else if (kind == m_kinds.slider && !slider)
+            slider = static_cast<const Slider*>(c.get());
+        else if (kind == m_kinds.label && !label)
+            label = static_cast<const Label*>(c.get());
+        else if (kind == m_kinds.on_screen_controls)
+            controls = true;
+    }
+    if (controls && hidden_by_gamepad(o)) return;
+    if (r) {
+        const Rect rect = r->rect(m_canvas);
+        const glm::vec2 lo = rect.min * m_scale, hi = rect.max() * m_scale;
+        const bool disabled = button && !button->interactable;
+        if (disabled) fade *= UiLook::disabled_fade;
+        if (image) {
+            glm::vec4 c = image->color;
+            if (button && button->pressed() && !disabled)
+                c = glm::vec4(glm::vec3(c) * UiLook::pressed_shade, c.a);
+            if (disabled) {
+                // Greyed as well as faded, so it reads as "not now" and not as a lighter colour.
+                const float grey = glm::dot(glm::vec3(c), glm::vec3(0.3f, 0.59f, 0.11f));
+                c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(grey), 0.6f), c.a);
+            }
+            c.a *= fade;
+            frame.add_quad(lo, hi, c, button ? UiLook::button_corner_radius * m_scale : 0.0f);
+        }
+        if (slider) {
+            const float h = hi.y - lo.y;
+            const float value = std::clamp(slider->value, 0.0f, 1.0f);
+            const float at = lo.x + (hi.x - lo.x) * value;
+            glm::vec4 back = slider->backColor, fill = slider->fillColor;
+            back.a *= fade;
+            fill.a *= fade;
+            frame.add_quad(lo, hi, back, h * 0.5f);
+            if (value > 0.0f) frame.add_quad(lo, {at, hi.y}, fill, h * 0.5f);
+            const float knob = h * UiLook::slider_knob * 0.5f;
+            const glm::vec2 centre{at, (lo.y + hi.y) * 0.5f};
+            frame.add_quad(centre - knob, centre + knob, {1.0f, 1.0f, 1.0f, fade}, knob);
+        }
+        if (label) {
+            glm::vec4 c = label->color;
+            c.a *= fade;
+            frame.add_text(lo, hi, label->text, label->fontSize * m_scale, c,
+                           align_named(label->align), TextVAlign::middle, true);
+        }
+    }
+    for (const GameObject* child : o.transform().children())
+        ui_walk(*child, fade, frame);
+}
+
+} // namespace tarmac

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+
+#include <glm/vec2.hpp>
+
+#include "platform/render/frame.hpp"
+#include "platform/render/mesh_store.hpp"
+
+namespace tarmac {
+
+class ComponentRegistry;
+class GameObject;
+class Scene;
+struct ClassInfo;
+
+// How the UI draws its widgets' states. Sizes are reference pixels (1280 x 720 canvas).
+struct UiLook {
+    static constexpr float button_corner_radius = 12.0f;
+    static constexpr float pressed_shade = 0.75f; // a held button's colour is darkened so much
+    static constexpr float disabled_fade = 0.45f; // alpha of a button that cannot be pressed
+    static constexpr float slider_knob = 1.5f;    // knob diameter, in slider heights
+};
+
+// Turns the scene into the renderer's frame description, every frame, into the same Frame:
+// after the first frames of a steady scene it allocates nothing. Meshes made in code are
+// uploaded the first time they are drawn and released once nothing holds them any more.
+class SceneView {
+  public:
+    explicit SceneView(MeshStore& meshes);
+    ~SceneView();
+    SceneView(const SceneView&) = delete;
+    SceneView& operator=(const SceneView&) = delete;
+
+    // Refills `frame` for a drawable of `screen` pixels: the active cameras by depth, the mesh
+    // renderers and their shadows, the first active light, then the UI laid out on the
+    // reference canvas scaled to the screen, in the order of the hierarchy (what comes later
+    // is drawn on top, as the pointer's hit test sees it).
+    void build(const Scene& scene, glm::ivec2 screen, Frame& frame);
+
+    // Meshes made in code that are on the GPU just now.
+    std::size_t generated_meshes() const { return m_uploads.size(); }
+
+  private:
+    struct Upload {
+        std::weak_ptr<const MeshData> data;
+        MeshHandle handle;
+    };
+    // The registered classes the walk looks for. Components are matched by their class
+    // (a pointer compare) rather than by dynamic_cast, which was half the walk's time.
+    struct Kinds {
+        const ClassInfo *mesh_renderer = nullptr, *camera = nullptr, *light = nullptr;
+        const ClassInfo *ui_rect = nullptr, *image = nullptr, *button = nullptr, *slider = nullptr,
+                        *label = nullptr, *on_screen_controls = nullptr;
+    };
+
+    MeshHandle generated(const std::shared_ptr<const MeshData>& data);
+    void sweep_uploads();
+    void ui_walk(const GameObject& object, float fade, Frame& frame) const;
+
+    MeshStore& m_meshes;
+    Kinds m_kinds;
+    std::unordered_map<const MeshData*, Upload> m_uploads;
+    float m_scale = 1.0f;     // screen pixels per reference pixel
+    glm::vec2 m_canvas{0.0f}; // the screen in reference pixels
+};
+
+} // namespace tarmac

@@ -1,0 +1,114 @@
+// The real game in a window (under Xvfb): every scene draws, and its title label lands in the
+// rect its layout gives it.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Png {
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> data{nullptr, &stbi_image_free};
+    const unsigned char* at(int x, int y) const {
+        return data.get() + (static_cast<std::size_t>(y) * width + x) * 3;
+    }
+};
+
+Png load(const fs::path& file) {
+    Png png;
+    int channels = 0;
+    png.data.reset(stbi_load(file.c_str(), &png.width, &png.height, &channels, 3));
+    return png;
+}
+
+std::string run(const std::string& command) {
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    return {};
+}
+
+std::vector<std::string> lines_of(const fs::path& file) {
+    std::vector<std::string> out;
+    std::ifstream in(file);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
+}
+
+TEST(SceneScreens, EverySceneDrawsItsTitleInItsRect) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("tarmac-screens-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    const std::string game =
+        std::string("'") + TARMAC_BINARY_DIR + "/tarmac' --prefs '" + (dir / "p.db").string() + "'";
+    std::ostringstream shots, rects;
+    for (int i = 0; i < 9; ++i) {
+        shots << "load " << i << "\nframes 2\nscreenshot \""
+              << (dir / ("scene" + std::to_string(i) + ".png")).string() << "\"\n";
+        rects << "load " << i << "\nrect Title\n";
+    }
+    std::ofstream(dir / "shots.tarmac") << shots.str();
+    std::ofstream(dir / "rects.tarmac") << rects.str();
+    run(game + " --window 1280x720 --script '" + (dir / "shots.tarmac").string() + "' > /dev/null");
+    run(game + " --headless --script '" + (dir / "rects.tarmac").string() + "' > '" +
+        (dir / "rects.out").string() + "'");
+    const auto rect_lines = lines_of(dir / "rects.out");
+    ASSERT_EQ(rect_lines.size(), 9u);
+
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE("scene " + std::to_string(i));
+        const Png png = load(dir / ("scene" + std::to_string(i) + ".png"));
+        ASSERT_TRUE(png.data) << "no screenshot";
+        ASSERT_EQ(png.width, 1280);
+        ASSERT_EQ(png.height, 720);
+        // Not blank: a drawn scene has many colours (text edges alone give dozens).
+        std::set<int> colours;
+        for (int y = 0; y < png.height; y += 3)
+            for (int x = 0; x < png.width; x += 3) {
+                const unsigned char* p = png.at(x, y);
+                colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+            }
+        EXPECT_GT(colours.size(), 20u);
+
+        // The title's white text lies inside its rect: find the bright pixels around the rect.
+        float rx, ry, rw, rh;
+        ASSERT_EQ(std::sscanf(rect_lines[i].c_str(), "= %f %f %f %f", &rx, &ry, &rw, &rh), 4)
+            << rect_lines[i];
+        const int margin = 60;
+        int lo_x = png.width, lo_y = png.height, hi_x = -1, hi_y = -1, bright = 0;
+        for (int y = std::max(0, int(ry) - margin); y < std::min(png.height, int(ry + rh) + margin);
+             ++y)
+            for (int x = std::max(0, int(rx) - margin);
+                 x < std::min(png.width, int(rx + rw) + margin); ++x) {
+                const unsigned char* p = png.at(x, y);
+                if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                    ++bright;
+                    lo_x = std::min(lo_x, x), hi_x = std::max(hi_x, x);
+                    lo_y = std::min(lo_y, y), hi_y = std::max(hi_y, y);
+                }
+            }
+        EXPECT_GT(bright, 100) << "no title text drawn near its rect";
+        EXPECT_GE(lo_x, rx - 2);
+        EXPECT_LE(hi_x, rx + rw + 2);
+        EXPECT_GE(lo_y, ry - 2);
+        EXPECT_LE(hi_y, ry + rh + 2);
+        // Centred text: its middle near the rect's middle.
+        EXPECT_NEAR((lo_x + hi_x) / 2.0, rx + rw / 2.0, 8.0);
+    }
+    fs::remove_all(dir);
+}
+
+} // namespace
