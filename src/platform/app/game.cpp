@@ -3,6 +3,8 @@
 #include "flow/register_components.hpp"
 #include "flow/scene_catalogue.hpp"
 #include "platform/app/options.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/register_components.hpp"
 #include "platform/render/register_components.hpp"
 #include "platform/store/sqlite_prefs.hpp"
 
@@ -30,6 +32,7 @@ std::filesystem::path Game::default_prefs_file() {
 Game::Game(const Options& options) {
     register_game_components(m_registry);
     register_render_components(m_registry);
+    register_physics_components(m_registry);
     m_prefs = SqlitePrefs::open(
         options.prefs ? std::filesystem::path(*options.prefs) : default_prefs_file(), m_log);
     EngineConfig config;
@@ -40,6 +43,7 @@ Game::Game(const Options& options) {
     if (options.seed) config.seed = *options.seed;
     config.wait_for_background_loads = options.headless;
     m_engine = std::make_unique<Engine>(m_registry, m_log, std::move(config));
+    m_engine->set_physics(std::make_unique<PhysicsWorld>());
     m_ui = std::make_unique<UiSystem>(*m_engine);
 }
 
