@@ -159,13 +159,34 @@ def level_select():
     return objects
 
 
+def track(ids):
+    """A large flat ground with lane stripes, the start point and the race setup."""
+    catalogue, start = ids(), ids()
+    stripes = [{"name": f"Stripe{i}", "position": [0, 0.01, 10 + i * 12], "scale": [0.25, 0.02, 5],
+                "components": [{"type": "MeshRenderer", "mesh": "box", "color": [0.9, 0.9, 0.85, 1]}]}
+               for i in range(40)]
+    return [
+        {"name": "Sun", "rotation": [50, 30, 0],
+         "components": [{"type": "DirectionalLight", "fog": "linear", "fogStart": 80, "fogEnd": 400}]},
+        {"name": "MainCamera", "position": [0, 5, -11], "rotation": [14, 0, 0],
+         "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": [0.55, 0.7, 0.88, 1]}]},
+        {"name": "Ground", "position": [0, -0.5, 1400], "scale": [400, 1, 3000],
+         "components": [{"type": "BoxCollider"},
+                        {"type": "MeshRenderer", "mesh": "box", "color": [0.34, 0.36, 0.34, 1]}],},
+        {"name": "Stripes", "children": stripes},
+        {"id": catalogue, "template": "vehicle_catalogue"},
+        {"id": start, "name": "StartPoint", "position": [0, 1, 0]},
+        {"name": "RaceSetup", "components": [{"type": "Gamemanegar", "list": {"ref": catalogue},
+                                               "StartPoinnt": {"ref": start}}]},
+    ]
+
+
 def level(number, index):
     ids = Ids()
     pause, clock, win, gameover = ids(), ids(), ids(), ids()
     pause_panel, lose_panel, win_panel, gameover_panel, timer = ids(), ids(), ids(), ids(), ids()
     cont = f"after{number}open{number + 1}" if number < 6 else "Allopen"
-    return [
-        background([0.10, 0.10, 0.12, 1]),
+    return track(ids) + [
         pace(),
         label("Title", f"Level {number}", position=(0, -300), font=48),
         driving_controls(ids),
@@ -205,6 +226,7 @@ def showroom():
     return [
         background([0.14, 0.10, 0.08, 1]),
         pace(),
+        {"template": "vehicle_catalogue"},
         label("Title", "Showroom", position=(0, -280), font=56),
         {"id": room, "name": "Showroom", "components": [{"type": "rotatecar"}]},
         {"id": back, "name": "BackScript", "components": [{"type": "backscript"}]},

@@ -1,7 +1,8 @@
 // Runs every automation script of tests/scripts/ against the real game and scenes.
 //
 // A script states what it expects in comments the game itself skips:
-//   #> LINE        the next line of standard output, exactly (log lines and "= " replies)
+//   #> LINE        the next line of standard output, exactly (log lines and "= " replies);
+//                  {MIN..MAX} in it stands for a number in that range (driving is physics)
 //   #! exit N      the exit status (default 0)
 //   #! stderr TEXT standard error contains TEXT
 //   #! args ...    extra command-line arguments
@@ -54,6 +55,35 @@ std::vector<GameRun> read_runs(const fs::path& file) {
             e.script += line + "\n";
     }
     return runs;
+}
+
+// Whether `have` is `want`, where each {MIN..MAX} of `want` matches a number in that range.
+bool matches(const std::string& want, const std::string& have) {
+    std::size_t w = 0, h = 0;
+    while (w < want.size()) {
+        if (want[w] == '{') {
+            const std::size_t close = want.find('}', w);
+            const std::size_t dots = want.find("..", w);
+            if (close == std::string::npos || dots == std::string::npos || dots > close) return false;
+            const double lo = std::stod(want.substr(w + 1, dots - w - 1));
+            const double hi = std::stod(want.substr(dots + 2, close - dots - 2));
+            std::size_t used = 0;
+            double value = 0;
+            try {
+                value = std::stod(have.substr(h), &used);
+            } catch (const std::exception&) {
+                return false;
+            }
+            if (value < lo || value > hi) return false;
+            w = close + 1;
+            h += used;
+        } else {
+            if (h >= have.size() || have[h] != want[w]) return false;
+            ++w;
+            ++h;
+        }
+    }
+    return h == have.size();
 }
 
 std::vector<std::string> read_lines(const fs::path& file) {
@@ -116,8 +146,8 @@ TEST_P(Script, RunsAsExpected) {
         for (std::size_t i = 0; i < n; ++i) {
             const std::string want = i < e.stdout_lines.size() ? e.stdout_lines[i] : "<nothing>";
             const std::string have = i < got.size() ? got[i] : "<nothing>";
-            EXPECT_EQ(have, want) << "output line " << i + 1;
-            if (have != want) break; // one difference says enough; the rest follows from it
+            EXPECT_TRUE(matches(want, have)) << "output line " << i + 1 << "\n  want: " << want << "\n  have: " << have;
+            if (!matches(want, have)) break; // one difference says enough; the rest follows from it
         }
     }
 }
