@@ -112,3 +112,55 @@ TEST(SceneScreens, EverySceneDrawsItsTitleInItsRect) {
 }
 
 } // namespace
+
+namespace {
+
+// Runs a script in a window of `size` and returns what it printed.
+std::vector<std::string> windowed(const std::string& size, const std::string& script) {
+    const fs::path dir = fs::temp_directory_path() / ("tarmac-touch-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "s.tarmac") << script;
+    run(std::string("'") + TARMAC_BINARY_DIR + "/tarmac' --prefs '" + (dir / "p.db").string() + "' --window " + size +
+        " --script '" + (dir / "s.tarmac").string() + "' > '" + (dir / "out").string() + "'");
+    auto lines = lines_of(dir / "out");
+    fs::remove_all(dir);
+    return lines;
+}
+
+// Two fingers on a real touch screen: one steers right, one holds the forward pedal.
+TEST(Touch, TwoFingersSteerAndDriveAtOnce) {
+    const auto out = windowed("1280x720", R"(load 2
+seconds 0.5
+touch down 3 0.215 0.854
+touch down 8 0.918 0.854
+seconds 1
+axis Horizontal
+get CarUserControl.input
+touch up 3 0.215 0.854
+seconds 1
+axis Horizontal
+get CarUserControl.input
+touch up 8 0.918 0.854
+frames 2
+get CarUserControl.input
+)");
+    EXPECT_EQ(out, (std::vector<std::string>{"= 1", "= CarUserControl.input 1", "= 0", "= CarUserControl.input 1",
+                                             "= CarUserControl.input 0"}));
+}
+
+// In a tall window the pedals keep to the bottom right corner, where a thumb finds them.
+TEST(Touch, ThePedalsFollowTheCornerOfATallWindow) {
+    const auto out = windowed("800x1000", R"(load 2
+touch down 0 0.918 0.934
+frames 3
+get CarUserControl.input
+touch up 0 0.918 0.934
+touch down 0 0.918 0.854
+frames 3
+get CarUserControl.input
+)");
+    // Where the pedal sits on a wide screen there is nothing on a tall one.
+    EXPECT_EQ(out, (std::vector<std::string>{"= CarUserControl.input 1", "= CarUserControl.input 0"}));
+}
+
+} // namespace
