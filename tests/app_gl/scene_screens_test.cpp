@@ -117,11 +117,13 @@ namespace {
 
 // Runs a script in a window of `size` and returns what it printed.
 std::vector<std::string> windowed(const std::string& size, const std::string& script) {
-    const fs::path dir = fs::temp_directory_path() / ("tarmac-touch-" + std::to_string(std::random_device{}()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("tarmac-touch-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
     std::ofstream(dir / "s.tarmac") << script;
-    run(std::string("'") + TARMAC_BINARY_DIR + "/tarmac' --prefs '" + (dir / "p.db").string() + "' --window " + size +
-        " --script '" + (dir / "s.tarmac").string() + "' > '" + (dir / "out").string() + "'");
+    run(std::string("'") + TARMAC_BINARY_DIR + "/tarmac' --prefs '" + (dir / "p.db").string() +
+        "' --window " + size + " --script '" + (dir / "s.tarmac").string() + "' > '" +
+        (dir / "out").string() + "'");
     auto lines = lines_of(dir / "out");
     fs::remove_all(dir);
     return lines;
@@ -144,8 +146,9 @@ touch up 8 0.918 0.854
 frames 2
 get CarUserControl.input
 )");
-    EXPECT_EQ(out, (std::vector<std::string>{"= 1", "= CarUserControl.input 1", "= 0", "= CarUserControl.input 1",
-                                             "= CarUserControl.input 0"}));
+    EXPECT_EQ(out,
+              (std::vector<std::string>{"= 1", "= CarUserControl.input 1", "= 0",
+                                        "= CarUserControl.input 1", "= CarUserControl.input 0"}));
 }
 
 // In a tall window the pedals keep to the bottom right corner, where a thumb finds them.
@@ -160,7 +163,8 @@ frames 3
 get CarUserControl.input
 )");
     // Where the pedal sits on a wide screen there is nothing on a tall one.
-    EXPECT_EQ(out, (std::vector<std::string>{"= CarUserControl.input 1", "= CarUserControl.input 0"}));
+    EXPECT_EQ(out,
+              (std::vector<std::string>{"= CarUserControl.input 1", "= CarUserControl.input 0"}));
 }
 
 } // namespace
