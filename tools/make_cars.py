@@ -4,7 +4,8 @@
 Every car: root "Car" tagged "Player" with its CarController (the car's body and raycast
 wheels), a body collider, KartLap and CarUserControl (name and price); a child "CarPos" whose
 collider reaches further forward than any other collider of the car by more than one physics
-tick's travel at top speed, so that it is the first of the car to reach a finish. CarPos sits
+tick's travel at top speed, so that it is the first of the car to reach a finish, and is longer
+than that travel, so that it never steps over a thin trigger between two ticks. CarPos sits
 on layer 5 and meets only layer 1, where the race's trigger volumes go: it never bumps into
 walls, the ground or other cars."""
 import json
@@ -57,8 +58,10 @@ def car(stem, name, price, colour, size, tuning):
                                      "components": [{"type": "MeshRenderer", "mesh": "cylinder",
                                                      "color": TYRE}]}]})
     top_speed_tick = tuning["topSpeed"] * MPH * TICK
-    nose_length = 0.5
-    nose_front = l / 2 + top_speed_tick + 0.5  # comfortably more than one tick ahead
+    # Its tip comfortably more than one tick's travel ahead of the body; it runs back into the
+    # body so that, longer than a tick's travel, it cannot step over a thin trigger either.
+    nose_front = l / 2 + top_speed_tick + 0.5
+    nose_length = nose_front - (l / 2 - 1.0)
     controller = {"type": "CarController", "wheelHalfTrack": round(w / 2 - 0.1, 3),
                   "frontAxle": round(l / 2 - 0.7, 3), "rearAxle": round(-(l / 2 - 0.7), 3),
                   "wheels": [{"ref": ids[k]} for k in ("WheelFL", "WheelFR", "WheelRL", "WheelRR")]}
