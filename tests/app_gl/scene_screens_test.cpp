@@ -168,3 +168,29 @@ get CarUserControl.input
 }
 
 } // namespace
+
+namespace {
+
+// Losing focus in a race opens its pause menu, so the player comes back to a paused race;
+// elsewhere it changes nothing.
+TEST(Focus, LosingFocusPausesARace) {
+    const auto out = windowed("1280x720", R"(clock
+focus lost
+frames 2
+clock
+load 2
+press Forward
+seconds 1
+focus lost
+frames 2
+clock
+active PausePanel
+get CarUserControl.input
+click Resume
+clock
+)");
+    // The finger on the pedal is released too: SDL sends no finger-up after focus goes.
+    EXPECT_EQ(out, (std::vector<std::string>{"= 1", "= 1", "= 0", "= active", "= CarUserControl.input 0", "= 1"}));
+}
+
+} // namespace

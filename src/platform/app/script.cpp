@@ -401,6 +401,12 @@ const std::unordered_map<std::string, Command>& commands() {
              if (x < 0 || x > 1 || y < 0 || y > 1) throw ScriptError("X and Y are fractions of the window, 0 to 1");
              c.runner.touch(w[1], to_int(w[2], "FINGER"), x, y);
          }},
+        {"focus",
+         [](Context& c, const Words& w) {
+             if (w.size() != 2 || w[1] != "lost") throw ScriptError("expected: focus lost");
+             if (!c.runner.can_lose_focus()) throw ScriptError("focus needs a window (run without --headless)");
+             c.runner.lose_focus();
+         }},
         {"screenshot",
          [](Context& c, const Words& w) {
              want(w, 2, 2, "screenshot FILE");

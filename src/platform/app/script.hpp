@@ -39,6 +39,10 @@ class ScriptRunner {
     void set_touch(TouchFunction f) { m_touch = std::move(f); }
     bool can_touch() const { return static_cast<bool>(m_touch); }
     void touch(const std::string& kind, int finger, float x, float y) { m_touch(kind, finger, x, y); }
+    // In a window: `focus lost` tells the game, through SDL, that its window lost focus.
+    void set_focus_lost(std::function<void()> f) { m_focus_lost = std::move(f); }
+    bool can_lose_focus() const { return static_cast<bool>(m_focus_lost); }
+    void lose_focus() { m_focus_lost(); }
     void screenshot(const std::string& file) { m_screenshot(file); }
 
     static constexpr double frame_time = 1.0 / 60.0;
@@ -49,6 +53,7 @@ class ScriptRunner {
     std::function<void()> m_frame;
     std::function<void(const std::string&)> m_screenshot;
     TouchFunction m_touch;
+    std::function<void()> m_focus_lost;
 };
 
 // Splits a line into words; "double quoted" words may hold spaces and \" or \\ escapes.

@@ -117,6 +117,13 @@ class WindowApp {
             m_touch_positions[finger] = {x, y};
             SDL_PushEvent(&e);
         });
+        runner.set_focus_lost([this] {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            e.window.windowID = m_window.id();
+            SDL_PushEvent(&e);
+        });
         runner.set_screenshot([this](const std::string& file) {
             if (!screenshot(file)) throw ScriptError("cannot write the screenshot " + file);
         });
