@@ -159,6 +159,17 @@ def level_select():
     return objects
 
 
+def minimap_frame():
+    """A thin frame around the minimap camera's corner of the screen."""
+    edge = lambda name, amin, amax, size: {"name": name, "components": [
+        rect(amin, (0, 0), size, anchor_max=amax), {"type": "Image", "color": [1, 1, 1, 0.85], "raycastTarget": False}]}
+    return {"name": "MinimapFrame", "children": [
+        edge("MinimapTop", (0.78, 0.25), (0.98, 0.25), (4, 4)),
+        edge("MinimapBottom", (0.78, 0.55), (0.98, 0.55), (4, 4)),
+        edge("MinimapLeft", (0.78, 0.25), (0.78, 0.55), (4, 4)),
+        edge("MinimapRight", (0.98, 0.25), (0.98, 0.55), (4, 4))]}
+
+
 def track(ids):
     """A large flat ground with lane stripes, the start point and the race setup."""
     catalogue, start = ids(), ids()
@@ -168,12 +179,19 @@ def track(ids):
     return [
         {"name": "Sun", "rotation": [50, 30, 0],
          "components": [{"type": "DirectionalLight", "fog": "linear", "fogStart": 80, "fogEnd": 400}]},
-        {"name": "MainCamera", "position": [0, 5, -11], "rotation": [14, 0, 0],
-         "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": [0.55, 0.7, 0.88, 1]}]},
+        {"name": "MainCamera", "position": [0, 4, -9], "rotation": [14, 0, 0],
+         "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": [0.55, 0.7, 0.88, 1]},
+                        {"type": "followcemera", "distance": 8, "height": 3.5}]},
+        {"name": "MinimapCamera", "position": [0, 120, 0], "rotation": [90, 0, 0],
+         "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 60,
+                         "viewportRect": [0.78, 0.45, 0.2, 0.3], "depth": 1,
+                         "backgroundColor": [0.2, 0.25, 0.2, 1]},
+                        {"type": "MinimapScript"}]},
         {"name": "Ground", "position": [0, -0.5, 1400], "scale": [400, 1, 3000],
          "components": [{"type": "BoxCollider"},
                         {"type": "MeshRenderer", "mesh": "box", "color": [0.34, 0.36, 0.34, 1]}],},
         {"name": "Stripes", "children": stripes},
+        minimap_frame(),
         {"id": catalogue, "template": "vehicle_catalogue"},
         {"id": start, "name": "StartPoint", "position": [0, 1, 0]},
         {"name": "RaceSetup", "components": [{"type": "Gamemanegar", "list": {"ref": catalogue},

@@ -1,5 +1,6 @@
 #include "flow/register_components.hpp"
 
+#include "driving/cameras.hpp"
 #include "driving/car_user_control.hpp"
 #include "driving/lights.hpp"
 #include "driving/pedal_buttons.hpp"
@@ -16,6 +17,8 @@ void register_driving_components(ComponentRegistry& registry) {
     registry.add<Lightcontrol>("Lightcontrol");
     registry.add<Disco>("Disco");
     registry.add<FixedButton>("FixedButton");
+    registry.add<followcemera>("followcemera");
+    registry.add<MinimapScript>("MinimapScript");
 }
 
 } // namespace tarmac

@@ -1,0 +1,65 @@
+#include "driving/cameras.hpp"
+#include "flow/register_components.hpp"
+
+#include "support/engine_fixture.hpp"
+
+using namespace tarmac;
+using namespace tarmac::testing;
+
+namespace {
+
+class Cameras : public EngineFixture {
+  protected:
+    Cameras() {
+        register_game_components(registry);
+        make_engine();
+        open(0, R"({"objects": [
+          {"name": "Car", "tag": "Player", "position": [10, 0, 20], "rotation": [0, 10, 0]},
+          {"name": "Chase", "position": [0, 3, 0], "rotation": [0, 350, 0], "components": [{"type": "followcemera"}]},
+          {"name": "Map", "position": [0, 80, 0], "components": [{"type": "MinimapScript"}]}]})");
+        frames(1, 0.0);
+    }
+    Transform& of(const char* name) { return engine_->scene().find(name)->transform(); }
+};
+
+void expect_near(glm::vec3 a, glm::vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-3f);
+    EXPECT_NEAR(a.y, b.y, 1e-3f);
+    EXPECT_NEAR(a.z, b.z, 1e-3f);
+}
+
+TEST(Blend, AnglesGoTheShortWayRound) {
+    EXPECT_FLOAT_EQ(angle_blend(350, 10, 0.5f), 360.0f); // through 0, not 180
+    EXPECT_FLOAT_EQ(angle_blend(10, 350, 1.0f), -10.0f);
+    EXPECT_FLOAT_EQ(blend(0, 10, 2.0f), 10.0f);
+    EXPECT_FLOAT_EQ(blend(0, 10, -1.0f), 0.0f);
+}
+
+TEST_F(Cameras, AFrozenChaseCameraKeepsYawAndHeightButStaysBehindAndLooks) {
+    // The first frame ran with no time: yaw 350 and height 3 kept, 10 m behind along yaw 350.
+    const glm::vec3 car{10, 0, 20};
+    const glm::vec3 back = quat_from_euler({0, 350, 0}) * glm::vec3(0, 0, 1) * 10.0f;
+    expect_near(of("Chase").position(), {car.x - back.x, 3, car.z - back.z});
+    expect_near(of("Chase").forward(), glm::normalize(car - of("Chase").position()));
+}
+
+TEST_F(Cameras, AFullBlendSnapsBehindTheCar) {
+    followcemera& chase = *engine_->scene().find("Chase")->get_component<followcemera>();
+    chase.rotationDamping = 8.0f;
+    chase.heightDamping = 8.0f;
+    frames(1, 0.25); // 8 x 0.25 s is past 1: snap to the car's yaw 10, across 0
+    EXPECT_NEAR(of("Chase").euler_angles().y, 10.0f, 0.05f);
+    EXPECT_NEAR(of("Chase").position().y, 5.0f, 1e-3f); // height damping 2 x 1 s: there
+}
+
+TEST_F(Cameras, TheMinimapSitsAboveTheCarTurnedWithItAtItsOwnHeight) {
+    expect_near(of("Map").position(), {10, 80, 20});
+    of("Car").set_euler_angles({0, 135, 0});
+    engine_->set_time_scale(0.0f); // it does not use time: it follows a frozen car too
+    frames(1);
+    EXPECT_NEAR(of("Map").euler_angles().y, 135.0f, 0.05f);
+    EXPECT_NEAR(of("Map").euler_angles().x, 90.0f, 0.05f);
+    expect_near(of("Map").forward(), {0, -1, 0});
+}
+
+} // namespace
