@@ -87,10 +87,13 @@ TEST(SceneScreens, EverySceneDrawsItsTitleInItsRect) {
         float rx, ry, rw, rh;
         ASSERT_EQ(std::sscanf(rect_lines[i].c_str(), "= %f %f %f %f", &rx, &ry, &rw, &rh), 4)
             << rect_lines[i];
+        // Wide to the sides, narrow above and below: a level's white lane stripes run up to
+        // the horizon just under its title.
         const int margin = 60;
+        const int v_margin = 10;
         int lo_x = png.width, lo_y = png.height, hi_x = -1, hi_y = -1, bright = 0;
-        for (int y = std::max(0, int(ry) - margin); y < std::min(png.height, int(ry + rh) + margin);
-             ++y)
+        for (int y = std::max(0, int(ry) - v_margin);
+             y < std::min(png.height, int(ry + rh) + v_margin); ++y)
             for (int x = std::max(0, int(rx) - margin);
                  x < std::min(png.width, int(rx + rw) + margin); ++x) {
                 const unsigned char* p = png.at(x, y);
@@ -190,7 +193,8 @@ click Resume
 clock
 )");
     // The finger on the pedal is released too: SDL sends no finger-up after focus goes.
-    EXPECT_EQ(out, (std::vector<std::string>{"= 1", "= 1", "= 0", "= active", "= CarUserControl.input 0", "= 1"}));
+    EXPECT_EQ(out, (std::vector<std::string>{"= 1", "= 1", "= 0", "= active",
+                                             "= CarUserControl.input 0", "= 1"}));
 }
 
 } // namespace
