@@ -198,3 +198,20 @@ clock
 }
 
 } // namespace
+
+namespace {
+
+// `--screenshot FILE --after SECONDS` plays that long, writes the frame and quits.
+TEST(Screenshot, TheCommandLineTakesOneAndQuits) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("tarmac-shot-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    run(std::string("'") + TARMAC_BINARY_DIR + "/tarmac' --prefs '" + (dir / "p.db").string() +
+        "' --screenshot '" + (dir / "menu.png").string() + "' --after 0.5");
+    const Png png = load(dir / "menu.png");
+    ASSERT_TRUE(png.data);
+    EXPECT_EQ(png.width, 1280);
+    fs::remove_all(dir);
+}
+
+} // namespace
