@@ -326,17 +326,13 @@ bool Engine::routine_step(Running& r) {
 }
 
 void Engine::run_routines() {
-    // Routines started during this pass have run their first step already.
-    const std::size_t count = m_routines.size();
-    std::vector<bool> keep(count, true);
-    for (std::size_t i = 0; i < count; ++i)
-        keep[i] = routine_step(m_routines[i]);
-    std::size_t i = 0;
-    std::erase_if(m_routines, [&](const Running&) {
-        const bool drop = i < count && !keep[i];
-        ++i;
-        return drop;
-    });
+    // A step may start new routines; they go into m_routines while this pass walks its own
+    // list, and have run their first step already.
+    std::swap(m_routines, m_stepping);
+    std::erase_if(m_stepping, [this](Running& r) { return !routine_step(r); });
+    for (Running& started : m_routines) m_stepping.push_back(std::move(started));
+    m_routines.clear();
+    std::swap(m_routines, m_stepping);
 }
 
 // --- errors ----------------------------------------------------------------------------

@@ -199,6 +199,7 @@ class Engine {
     std::vector<Delayed> m_delayed;
     std::uint64_t m_delayed_order = 0;
     std::vector<Running> m_routines;
+    std::vector<Running> m_stepping; // the routines of the pass under way (kept for its capacity)
     std::vector<Injected> m_injected;
     std::vector<ContactEvent> m_contacts;
 

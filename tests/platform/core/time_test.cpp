@@ -129,6 +129,20 @@ TEST_F(Clock, ARoutineEndsWithItsOwnerAndReportsWhatItThrows) {
     EXPECT_EQ(count("step 2"), 0u);
 }
 
+TEST_F(Clock, ARoutineMayStartRoutines) {
+    // Enough of them that the list of routines has to grow while one of them runs.
+    engine_->start_routine(*probe, [](Engine& e, Probe& p) -> Routine {
+        co_await next_frame();
+        for (int i = 0; i < 40; ++i) e.start_routine(p, ticker(p, 0.0f));
+        co_await next_frame();
+        p.note("parent done");
+    }(*engine_, *probe));
+    frames(4);
+    EXPECT_EQ(count("step 1"), 40u);
+    EXPECT_EQ(count("step 3"), 40u);
+    EXPECT_EQ(count("parent done"), 1u);
+}
+
 TEST_F(Clock, ABackgroundLoadReportsProgressAndCompletesWhileFrozen) {
     write("scenes/1.json", R"({"objects": [{"name": "Next"}]})");
     engine_->set_time_scale(0.0f);
