@@ -151,12 +151,12 @@ struct Context {
     }
 
     // "[OBJECT/]Class.member" -> the component and the member name.
-    std::pair<Component*, std::string> member(const std::string& spec) {
-        const auto dot = spec.rfind('.');
-        if (dot == std::string::npos || dot + 1 == spec.size())
-            throw ScriptError("expected [OBJECT/]Class.name, not \"" + spec + "\"");
-        std::string target = spec.substr(0, dot);
-        std::string name = spec.substr(dot + 1);
+    std::pair<Component*, std::string> member(const std::string& written) {
+        const auto dot = written.rfind('.');
+        if (dot == std::string::npos || dot + 1 == written.size())
+            throw ScriptError("expected [OBJECT/]Class.name, not \"" + written + "\"");
+        std::string target = written.substr(0, dot);
+        std::string name = written.substr(dot + 1);
         return {&component(target), name};
     }
 

@@ -43,7 +43,7 @@ struct Scope {
 
 struct PendingFields {
     Component* component;
-    const json* spec;
+    const json* entry;
     std::string path;
     const Scope* scope;
 };
@@ -150,15 +150,15 @@ class Build {
             if (!list.is_array()) fail(file, lpath, "expected a list of components");
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const std::string cpath = lpath + "/" + std::to_string(i);
-                const json& spec = list[i];
-                if (!spec.is_object()) fail(file, cpath, "expected a component object");
-                if (!spec.contains("type") || !spec["type"].is_string())
+                const json& entry = list[i];
+                if (!entry.is_object()) fail(file, cpath, "expected a component object");
+                if (!entry.contains("type") || !entry["type"].is_string())
                     fail(file, cpath + "/type", "a component needs a \"type\"");
-                const std::string type = spec["type"].get<std::string>();
+                const std::string type = entry["type"].get<std::string>();
                 const ClassInfo* info = m_registry.find(type);
                 if (!info) fail(file, cpath + "/type", "unknown component \"" + type + "\"");
                 Component& c = o.add_component(*info);
-                m_pending.push_back({&c, &spec, cpath, &scope});
+                m_pending.push_back({&c, &entry, cpath, &scope});
             }
         }
         if (j.contains("children")) {
@@ -181,7 +181,7 @@ class Build {
         for (const PendingFields& p : m_pending) {
             const ClassInfo& info = p.component->class_info();
             Resolver resolver(*p.scope, m_registry, m_templates);
-            for (const auto& [key, value] : p.spec->items()) {
+            for (const auto& [key, value] : p.entry->items()) {
                 if (key == "type") continue;
                 const std::string fpath = p.path + "/" + escape_pointer(key);
                 const FieldInfo* field = info.field(key);
