@@ -5,9 +5,8 @@ Every car: root "Car" tagged "Player" with its CarController (the car's body and
 wheels), a body collider, KartLap and CarUserControl (name and price); a child "CarPos" whose
 collider reaches further forward than any other collider of the car by more than one physics
 tick's travel at top speed, so that it is the first of the car to reach a finish, and is longer
-than that travel, so that it never steps over a thin trigger between two ticks. CarPos sits
-on layer 5 and meets only layer 1, where the race's trigger volumes go: it never bumps into
-walls, the ground or other cars."""
+than that travel, so that it never steps over a thin trigger between two ticks. It meets
+triggers only: it never bumps into walls, the ground or other cars."""
 import json
 import os
 
@@ -75,7 +74,7 @@ def car(stem, name, price, colour, size, tuning):
     children.append({"name": "CarPos", "tag": "CarPos", "position": [0, body_y, 0],
                      "components": [{"type": "BoxCollider", "size": [0.6, 0.4, nose_length],
                                      "center": [0, 0, round(nose_front - nose_length / 2, 3)],
-                                     "layer": 5, "mask": 2}]})
+                                     "onlyTriggers": True}]})
     children += wheels
     return {"name": "Car", "tag": "Player",
             "components": [controller,

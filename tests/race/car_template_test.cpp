@@ -18,12 +18,14 @@ using namespace tarmac::testing;
 
 namespace {
 
-// Writes down the tag of everything that enters its trigger.
+// Writes down the tag of everything that enters its trigger or bumps into it.
 class FinishProbe : public Component {
   public:
     static void describe(Schema<FinishProbe>&) {}
     void on_trigger_enter(const Contact& c) override { entered.emplace_back(c.tag); }
+    void on_collision_begin(const Contact& c) override { bumped.emplace_back(c.tag); }
     std::vector<std::string> entered;
+    std::vector<std::string> bumped;
 };
 
 class CarTemplates : public EngineFixture {
@@ -54,7 +56,7 @@ TEST_F(CarTemplates, TheNoseReachesAFinishFirstAtTopSpeed) {
           {"name": "Setup", "components": [{"type": "Gamemanegar", "list": {"ref": 1}, "StartPoinnt": {"ref": 2}}]},
           {"name": "Ground", "position": [0, -0.5, 1000], "scale": [100, 1, 2400], "components": [{"type": "BoxCollider"}]},
           {"name": "Finish", "position": [0, 1, 1400],
-           "components": [{"type": "BoxCollider", "size": [30, 6, 0.5], "isTrigger": true, "layer": 1}, {"type": "FinishProbe"}]},
+           "components": [{"type": "BoxCollider", "size": [30, 6, 0.5], "isTrigger": true}, {"type": "FinishProbe"}]},
           {"name": "Forward", "components": [{"type": "UiRect"}, {"type": "ForwardButton"}]},
           {"name": "BackWard", "components": [{"type": "UiRect"}, {"type": "BackButton"}]}]})");
         frames(30);
@@ -73,6 +75,30 @@ TEST_F(CarTemplates, TheNoseReachesAFinishFirstAtTopSpeed) {
         EXPECT_GT(speed_at_finish, 70.0f); // well on its way to its top speed
         EXPECT_TRUE(errors().empty()) << errors().front();
     }
+}
+
+// The nose touches triggers only: a wall ahead is met by the car's body, which stops there.
+TEST_F(CarTemplates, TheNoseGoesThroughWallsAndTheBodyStops) {
+    open(0, R"({"objects": [
+      {"id": 1, "template": "vehicle_catalogue"},
+      {"id": 2, "name": "Start", "position": [0, 1, 0]},
+      {"name": "Setup", "components": [{"type": "Gamemanegar", "list": {"ref": 1}, "StartPoinnt": {"ref": 2}}]},
+      {"name": "Ground", "position": [0, -0.5, 100], "scale": [100, 1, 400], "components": [{"type": "BoxCollider"}]},
+      {"name": "Wall", "position": [0, 1, 60],
+       "components": [{"type": "BoxCollider", "size": [30, 3, 1]}, {"type": "FinishProbe"}]},
+      {"name": "Forward", "components": [{"type": "UiRect"}, {"type": "ForwardButton"}]},
+      {"name": "BackWard", "components": [{"type": "UiRect"}, {"type": "BackButton"}]}]})");
+    frames(30);
+    UiSystem ui(*engine_);
+    ui.pointer_down(0, *engine_->scene().find("Forward"));
+    frames(60 * 8);
+    const FinishProbe& wall = *engine_->scene().find("Wall")->get_component<FinishProbe>();
+    ASSERT_FALSE(wall.bumped.empty()) << "the car never reached the wall";
+    EXPECT_EQ(wall.bumped, std::vector<std::string>{"Player"});
+    const float z = engine_->scene().find("Car(Clone)")->transform().position().z;
+    // The body's front (1.9 m ahead of the car's centre) at the wall's face, give or take a
+    // bounce; a nose that bumped would have stopped it over a metre short.
+    EXPECT_NEAR(z, 60.0f - 0.5f - 1.9f, 0.5f);
 }
 
 } // namespace

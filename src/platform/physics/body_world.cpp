@@ -50,8 +50,9 @@ struct ObjectRec {
     BodyRec* body = nullptr;        // set when the object is a body (a compound of its solids)
     ColliderRec* single = nullptr;  // set when the object is one collider's own
     bool trigger = false;
-    bool moving = false;  // a dynamic or kinematic body, or rides on one
-    bool dynamic = false; // pushed by contacts
+    bool only_triggers = false; // a loose collider that meets triggers only
+    bool moving = false;        // a dynamic or kinematic body, or rides on one
+    bool dynamic = false;       // pushed by contacts
     std::uint32_t layers = 0;
     std::uint32_t mask = 0;
 };
@@ -176,13 +177,18 @@ class WheelRaycaster : public btVehicleRaycaster {
             auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
             if (!obj->hasContactResponse() || !btRigidBody::upcast(obj)) return true;
             const auto* rec = static_cast<const ObjectRec*>(obj->getUserPointer());
-            if (rec && rec->owner == &own) return true;
+            if (rec && (rec->owner == &own || rec->only_triggers)) return true;
             const btCollisionShape* shape = obj->getCollisionShape();
             const btTransform& pose = obj->getWorldTransform();
             if (shape->isCompound()) {
                 const auto* compound = static_cast<const btCompoundShape*>(shape);
-                for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                    // Wheels roll over another car's nose: it touches triggers only.
+                    const auto* c = static_cast<const ColliderRec*>(
+                        compound->getChildShape(i)->getUserPointer());
+                    if (c && c->desc.only_triggers) continue;
                     test(obj, compound->getChildShape(i), pose * compound->getChildTransform(i));
+                }
             } else {
                 test(obj, shape, pose);
             }
@@ -238,6 +244,7 @@ bool layers_meet(std::uint32_t layers_a, std::uint32_t mask_a, std::uint32_t lay
 bool objects_meet(const ObjectRec& a, const ObjectRec& b) {
     if (a.owner && a.owner == b.owner) return false; // a car's trigger never sees the car
     if (a.trigger && b.trigger) return false;
+    if ((a.only_triggers && !b.trigger) || (b.only_triggers && !a.trigger)) return false;
     if (!a.moving && !b.moving) return false; // nothing there can ever change
     if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false; // nobody to push
     return layers_meet(a.layers, a.mask, b.layers, b.mask);
@@ -261,6 +268,9 @@ bool child_shapes_meet(const btCollisionShape* s0, const btCollisionShape* s1) {
     const auto* c0 = static_cast<const ColliderRec*>(s0->getUserPointer());
     const auto* c1 = static_cast<const ColliderRec*>(s1->getUserPointer());
     if (!c0 || !c1) return true;
+    if ((c0->desc.only_triggers && !c1->desc.trigger) ||
+        (c1->desc.only_triggers && !c0->desc.trigger))
+        return false;
     return layers_meet(c0->desc.layers, c0->desc.mask, c1->desc.layers, c1->desc.mask);
 }
 
@@ -877,6 +887,7 @@ ColliderId BodyWorld::add_collider(const ColliderDesc& desc, BodyId body) {
     c.tag.single = &c;
     c.tag.owner = owner;
     c.tag.trigger = desc.trigger;
+    c.tag.only_triggers = desc.only_triggers && !desc.trigger;
     c.tag.moving = owner && owner->desc.type != BodyType::fixed;
     c.tag.dynamic = false;
     c.tag.layers = desc.layers;

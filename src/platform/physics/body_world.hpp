@@ -108,6 +108,9 @@ struct ColliderDesc {
     // A trigger reports overlaps and pushes nothing. Triggers never see other triggers: two
     // zones touching (a checkpoint inside the finish area) would otherwise report each other.
     bool trigger = false;
+    // A solid that meets triggers and nothing else: it pushes nothing and nothing pushes it, but
+    // every trigger it reaches reports it (the car's nose, which must reach a finish first).
+    bool only_triggers = false;
     // Two colliders meet only when each one's layers meet the other's mask.
     std::uint32_t layers = 1;
     std::uint32_t mask = all_layers;

@@ -17,10 +17,11 @@ namespace tarmac {
 // is active. Contacts reach the collider's own object, naming the other collider's object.
 class Collider : public Component {
   public:
-    bool isTrigger = false; // reports enter and leave, pushes nothing; never sees triggers
-    glm::vec3 center{0.0f}; // offset in the object's frame
-    std::int32_t layer = 0; // 0..31
-    std::int32_t mask = -1; // bits of the layers it meets; -1 all of them
+    bool isTrigger = false;    // reports enter and leave, pushes nothing; never sees triggers
+    bool onlyTriggers = false; // a solid seen by triggers only: it touches nothing else
+    glm::vec3 center{0.0f};    // offset in the object's frame
+    std::int32_t layer = 0;    // 0..31
+    std::int32_t mask = -1;    // bits of the layers it meets; -1 all of them
 
     void on_enable() override;
     void on_disable() override;
@@ -31,6 +32,7 @@ class Collider : public Component {
   protected:
     template <class T> static void describe_collider(Schema<T>& s) {
         s.field("isTrigger", &Collider::isTrigger)
+            .field("onlyTriggers", &Collider::onlyTriggers)
             .field("center", &Collider::center)
             .field("layer", &Collider::layer)
             .field("mask", &Collider::mask);

@@ -42,7 +42,7 @@ bool same_build(const ColliderDesc& a, const ColliderDesc& b) {
     const Shape& y = b.shape;
     return x.type == y.type && x.half_extents == y.half_extents && x.radius == y.radius &&
            x.height == y.height && x.axis == y.axis && x.mesh == y.mesh && a.trigger == b.trigger &&
-           a.layers == b.layers && a.mask == b.mask;
+           a.only_triggers == b.only_triggers && a.layers == b.layers && a.mask == b.mask;
 }
 
 std::uint32_t layer_bits(std::int32_t layer) {
@@ -205,6 +205,7 @@ ColliderDesc PhysicsWorld::collider_desc(const ColliderEntry& c, std::uint64_t k
     ColliderDesc d;
     d.shape = col.shape(scale);
     d.trigger = col.isTrigger;
+    d.only_triggers = col.onlyTriggers;
     d.layers = layer_bits(col.layer);
     d.mask = static_cast<std::uint32_t>(col.mask);
     d.key = key;
