@@ -3,6 +3,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/core/schema.hpp"
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <span>
@@ -270,6 +271,39 @@ class Build {
     std::vector<PendingFields> m_pending;
 };
 
+// Where the JSON reader gives up on a text: "line L, column C: ", or "" when it does not.
+std::string error_place(const std::string& text) {
+    struct Locator final : json::json_sax_t {
+        bool null() override { return true; }
+        bool boolean(bool) override { return true; }
+        bool number_integer(number_integer_t) override { return true; }
+        bool number_unsigned(number_unsigned_t) override { return true; }
+        bool number_float(number_float_t, const string_t&) override { return true; }
+        bool string(string_t&) override { return true; }
+        bool binary(binary_t&) override { return true; }
+        bool start_object(std::size_t) override { return true; }
+        bool key(string_t&) override { return true; }
+        bool end_object() override { return true; }
+        bool start_array(std::size_t) override { return true; }
+        bool end_array() override { return true; }
+        bool parse_error(std::size_t end, const std::string& token,
+                         const json::exception&) override {
+            // The reader stands just past the token it refused.
+            start = end - std::min(end, token.size());
+            return false;
+        }
+        std::size_t start = std::string::npos;
+    } locator;
+    json::sax_parse(text, &locator);
+    if (locator.start == std::string::npos) return "";
+    const auto before =
+        text.begin() + static_cast<std::ptrdiff_t>(std::min(locator.start, text.size()));
+    const auto line = std::count(text.begin(), before, '\n') + 1;
+    const auto line_begin = std::find(std::make_reverse_iterator(before), text.rend(), '\n').base();
+    return "line " + std::to_string(line) + ", column " + std::to_string(before - line_begin + 1) +
+           ": ";
+}
+
 // Holds the scene out of the lifecycle while objects are being made.
 struct BuildingGuard {
     explicit BuildingGuard(int& counter) : m_counter(counter) { ++m_counter; }
@@ -284,6 +318,10 @@ SceneDoc parse_scene_text(const std::string& text, const std::string& file_name)
         return SceneDoc{file_name, json::parse(text)};
     } catch (const json::parse_error& e) {
         fail(file_name, "", std::string("not valid JSON: ") + e.what());
+    } catch (const json::exception& e) {
+        // A number past the range of a double is valid JSON that the reader still refuses;
+        // its message does not say where, so we find the place ourselves.
+        fail(file_name, "", "not valid JSON: " + error_place(text) + e.what());
     }
 }
 

@@ -42,6 +42,8 @@ TEST_F(Loader, EveryMalformedSceneNamesTheFileThePathAndTheReason) {
         R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", )";
     const std::vector<Case> cases = {
         {"not JSON at all", "this is { not json", "/", "not valid JSON"},
+        {"number past the range of a double", "{\"objects\": [\n  {\"position\": [1e400, 0, 0]}]}",
+         "/", "line 2, column 17: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
         {"not an object", "[1, 2]", "/", "an object with \"objects\""},
         {"no objects", "{}", "/objects", "expected a list of objects"},
         {"unknown top key", R"({"objects": [], "extra": 1})", "/extra", "unknown key \"extra\""},
