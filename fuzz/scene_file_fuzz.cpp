@@ -15,12 +15,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace tarmac;
@@ -65,7 +69,71 @@ const DataDir& data_dir() {
     return dir;
 }
 
+using nlohmann::json;
+
+void collect(json& node, std::vector<json*>& out) {
+    out.push_back(&node);
+    if (node.is_structured())
+        for (json& child : node)
+            collect(child, out);
+}
+
+// One change to one value of a scene that parses: byte flips alone mostly break the JSON,
+// and a scene that never parses never reaches the components.
+void mutate_value(json& doc, std::mt19937& rng) {
+    static const json edge_values[] = {0,       -1,    1,     2147483647,    -2147483648LL, 1e38,
+                                       -1e38,   1e-40, 1e300, -1e300,        0.5,           100000,
+                                       nullptr, true,  "",    json::array(), json::object()};
+    std::vector<json*> nodes;
+    collect(doc, nodes);
+    json& node = *nodes[rng() % nodes.size()];
+    switch (rng() % 6) {
+    case 0:
+        node = edge_values[rng() % std::size(edge_values)];
+        break;
+    case 1: // a copy of another value of the file: objects, references, components elsewhere
+        node = json(*nodes[rng() % nodes.size()]);
+        break;
+    case 2:
+        if (node.is_array() && !node.empty())
+            node.erase(rng() % node.size());
+        else if (node.is_object() && !node.empty())
+            node.erase(std::next(node.begin(), static_cast<long>(rng() % node.size())));
+        break;
+    case 3:
+        if (node.is_array() && !node.empty()) node.push_back(json(node[rng() % node.size()]));
+        break;
+    case 4:
+        if (node.is_number_integer())
+            node = node.get<std::int64_t>() + (rng() % 2 ? 1 : -1);
+        else if (node.is_number())
+            node = -node.get<double>();
+        break;
+    default:
+        if (node.is_number())
+            node = node.get<double>() * std::ldexp(1.0, static_cast<int>(rng() % 64) - 32);
+        break;
+    }
+}
+
 } // namespace
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t max_size);
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t max_size, unsigned int seed) {
+    std::mt19937 rng(seed);
+    if (rng() % 3 == 0) return LLVMFuzzerMutate(data, size, max_size);
+    json doc = json::parse(data, data + size, nullptr, false);
+    if (doc.is_discarded()) return LLVMFuzzerMutate(data, size, max_size);
+    const int changes = 1 + static_cast<int>(rng() % 3);
+    for (int i = 0; i < changes; ++i)
+        mutate_value(doc, rng);
+    const std::string out = doc.dump(1);
+    if (out.size() > max_size) return LLVMFuzzerMutate(data, size, max_size);
+    std::copy(out.begin(), out.end(), data);
+    return out.size();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

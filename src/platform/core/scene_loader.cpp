@@ -15,6 +15,9 @@ namespace {
 using nlohmann::json;
 
 constexpr int max_template_depth = 16;
+// Deeper than any scene needs; the loader and the transforms walk the tree recursively, so a
+// file nesting thousands of children would otherwise run the stack out.
+constexpr int max_object_depth = 64;
 
 // A failure at one place of one file.
 [[noreturn]] void fail(const std::string& file, const std::string& path,
@@ -140,6 +143,10 @@ class Build {
         static const char* const keys[] = {"id",       "name",  "tag",        "active",  "position",
                                            "rotation", "scale", "components", "children"};
         check_keys(j, keys, file, path);
+        if (m_level >= max_object_depth)
+            fail(file, path,
+                 "objects nest too deep (more than " + std::to_string(max_object_depth) +
+                     " levels of children)");
         GameObject& o =
             m_scene.create_object(string_or(j, "name", "GameObject", file, path), parent);
         register_id(j, o, path, scope);
@@ -166,8 +173,10 @@ class Build {
             const json& list = j["children"];
             const std::string lpath = path + "/children";
             if (!list.is_array()) fail(file, lpath, "expected a list of objects");
+            ++m_level;
             for (std::size_t i = 0; i < list.size(); ++i)
                 object(list[i], lpath + "/" + std::to_string(i), scope, &o, depth);
+            --m_level;
         }
         return o;
     }
@@ -269,6 +278,7 @@ class Build {
     TemplateLibrary& m_templates;
     std::deque<Scope> m_scopes;
     std::vector<PendingFields> m_pending;
+    int m_level = 0; // of the object being built: 0 for a root, across template copies too
 };
 
 // Where the JSON reader gives up on a text: "line L, column C: ", or "" when it does not.

@@ -40,10 +40,20 @@ TEST_F(Loader, EveryMalformedSceneNamesTheFileThePathAndTheReason) {
     };
     const std::string probe_at =
         R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", )";
+    // A leaf 64 levels of children below its root: one level deeper than the loader takes.
+    std::string nested = R"({"name": "Leaf"})";
+    std::string nested_path = "/objects/0";
+    for (int level = 0; level < 64; ++level) {
+        nested = R"({"children": [)" + nested + "]}";
+        nested_path += "/children/0";
+    }
+    // One level less still loads.
+    ASSERT_EQ(load_error(R"({"objects": [)" + nested.substr(14, nested.size() - 16) + "]}"), "");
     const std::vector<Case> cases = {
         {"not JSON at all", "this is { not json", "/", "not valid JSON"},
         {"number past the range of a double", "{\"objects\": [\n  {\"position\": [1e400, 0, 0]}]}",
-         "/", "line 2, column 17: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+         "/",
+         "line 2, column 17: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
         {"not an object", "[1, 2]", "/", "an object with \"objects\""},
         {"no objects", "{}", "/objects", "expected a list of objects"},
         {"unknown top key", R"({"objects": [], "extra": 1})", "/extra", "unknown key \"extra\""},
@@ -100,6 +110,8 @@ TEST_F(Loader, EveryMalformedSceneNamesTheFileThePathAndTheReason) {
         {"binding with an argument for an event operation",
          probe_at + R"("binding": {"target": 1, "operation": "Probe.failed", "args": [1]}}]}]})",
          "/objects/0/components/0/binding/args", "takes 0 argument(s)"},
+        {"objects nested past 64 levels", R"({"objects": [)" + nested + "]}", nested_path,
+         "objects nest too deep (more than 64 levels of children)"},
         {"missing template", R"({"objects": [{"template": "van"}]})", "/objects/0/template",
          "no template \"van\""},
         {"template name leaving the folder", R"({"objects": [{"template": "../scenes/0"}]})",
