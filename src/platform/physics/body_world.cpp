@@ -800,19 +800,19 @@ void BodyWorld::remove_body(BodyId id) {
 
 void BodyWorld::set_body_desc(BodyId id, const BodyDesc& desc) {
     BodyRec& b = m_impl->body(id);
-    if (desc.type == BodyType::dynamic && !(desc.mass > 0.0f))
-        throw ConfigError("a moving body needs a positive mass");
     if (b.vehicle && desc.type != BodyType::dynamic)
         throw ConfigError("a car's body must stay dynamic");
     BodyDesc next = desc;
     if (b.vehicle) {
-        // The car decides its own mass and balance.
+        // The car decides its own mass and balance (its tuning checks them).
         next.mass = b.desc.mass;
         next.center_of_mass = b.desc.center_of_mass;
         next.never_sleep = true;
         next.continuous = true;
         next.freeze_rotation = false;
     }
+    if (next.type == BodyType::dynamic && !(next.mass > 0.0f))
+        throw ConfigError("a moving body needs a positive mass");
     m_impl->change_desc(b, next);
 }
 

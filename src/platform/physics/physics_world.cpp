@@ -231,18 +231,33 @@ void PhysicsWorld::build(std::uint64_t key, ColliderEntry& c) {
 }
 
 void PhysicsWorld::before_step() {
+    // Fields set wrongly while the game runs (a mass of 0 from a script): reported once, tried
+    // again when they change. A body that cannot join stays out, and its colliders wait for it.
     for (auto& [key, b] : m_bodies) {
         const Pose now = object_pose(*b.object);
         if (!b.id) {
-            b.desc = body_desc(b);
+            const BodyDesc d = body_desc(b);
+            if (b.failed && d == b.desc) continue;
+            b.desc = d;
             b.written = now;
-            b.id = m_world.add_body(b.desc, now);
+            try {
+                b.id = m_world.add_body(b.desc, now);
+                b.failed = false;
+            } catch (const ConfigError& e) {
+                b.failed = true;
+                b.owner->engine().report(*b.owner, "physics", e.what());
+                continue;
+            }
             m_structure_changed = true;
         } else {
             const BodyDesc d = body_desc(b);
             if (!(d == b.desc)) {
                 b.desc = d;
-                m_world.set_body_desc(b.id, d);
+                try {
+                    m_world.set_body_desc(b.id, d);
+                } catch (const ConfigError& e) {
+                    b.owner->engine().report(*b.owner, "physics", e.what()); // keeps the last
+                }
             }
             if (b.desc.type == BodyType::kinematic || !same_pose(now, b.written)) {
                 m_world.set_body_pose(b.id, now);
@@ -279,6 +294,7 @@ void PhysicsWorld::before_step() {
     }
 
     for (auto& [key, c] : m_colliders) {
+        if (c.body && !m_bodies.at(c.body).id) continue; // its body is out of the world
         if (!c.id) {
             if (!c.failed || !same_build(collider_desc(c, key), c.desc)) build(key, c);
             continue;

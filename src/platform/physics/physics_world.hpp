@@ -65,7 +65,8 @@ class PhysicsWorld final : public PhysicsSystem {
         BodyDesc desc;
         VehicleId vehicle;
         VehicleTuning tuning;
-        Pose written; // the object's pose as the world last left it
+        Pose written;        // the object's pose as the world last left it
+        bool failed = false; // it could not join the world as its fields stand, and was reported
     };
     struct ColliderEntry {
         Collider* collider = nullptr;

@@ -338,6 +338,41 @@ TEST_F(PhysicsWorldTest, CollidersThatCannotWorkAreReportedAndLeftOut) {
     EXPECT_EQ(world().bodies().body_count(), 1u); // the RigidBody; the car was refused
 }
 
+// A script or game code may set a mass no body can have while the game runs: the physics
+// reports it once, the game goes on, and the body takes the next mass that works.
+TEST_F(PhysicsWorldTest, MassesThatCannotWorkWhileRunningAreReportedOnceAndTheGameGoesOn) {
+    Scene& scene = open(0, R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
+        {"name": "Crate", "position": [0, 10, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}]},
+        {"name": "Late", "position": [5, 10, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}]},
+        {"name": "Car", "position": [0, 0.6, 20], "components": [{"type": "CarController"}], "children": [
+            {"name": "Body", "components": [{"type": "BoxCollider", "size": [1.8, 0.6, 4.2]}]}]}
+    ]})");
+    // Before its first step, and after the first steps.
+    scene.find("Late")->get_component<RigidBody>()->mass = 0.0f;
+    ticks(2);
+    scene.find("Crate")->get_component<RigidBody>()->mass = -1.0f;
+    scene.find("Car")->get_component<CarController>()->mass = 0.0f;
+    ticks(20);
+    const auto e = errors();
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_THAT(e[0], ::testing::HasSubstr(
+                          "RigidBody.physics on \"Late\": a moving body needs a positive mass"));
+    EXPECT_THAT(e[1], ::testing::HasSubstr("RigidBody.physics on \"Crate\""));
+    EXPECT_THAT(e[2], ::testing::HasSubstr(
+                          "CarController.physics on \"Car\": a car needs a positive mass"));
+    EXPECT_LT(where("Crate").y, 9.5f);          // it falls with the mass it had
+    EXPECT_NEAR(where("Late").y, 10.0f, 1e-4f); // out of the world, and so are its colliders
+    EXPECT_EQ(world().bodies().body_count(), 2u);
+    EXPECT_EQ(world().bodies().collider_count(), 3u);
+    // A mass that works: it joins with its collider and lands.
+    scene.find("Late")->get_component<RigidBody>()->mass = 2.0f;
+    ticks(150);
+    EXPECT_NEAR(where("Late").y, 0.5f, 0.05f);
+    EXPECT_EQ(world().bodies().collider_count(), 4u);
+    EXPECT_EQ(errors().size(), 3u);
+}
+
 TEST_F(PhysicsWorldTest, AnotherSceneStartsWithAnEmptyWorld) {
     open(0, falling_crate);
     ticks(10);
