@@ -207,6 +207,7 @@ TEST(MalformedScript, StopsWithStatusTwoNamingTheLine) {
         {"scene\nframes ten\n", "N must be an integer, not \"ten\""},
         {"scene\nframes -1\n", "N must not be negative"},
         {"scene\nseconds 1.5x\n", "S must be a number"},
+        {"scene\nseconds 1e300\n", "S must be at most 86400"},
         {"scene\nload 9\n", "no scene with build index 9"},
         {"scene\ncall Nothing.playgame\n", "unknown component class \"Nothing\""},
         {"scene\ncall firstmenuscreen.fly\n", "firstmenuscreen has no operation \"fly\""},

@@ -217,6 +217,8 @@ const std::unordered_map<std::string, Command>& commands() {
              want(w, 2, 2, "seconds S");
              const double s = to_number(w[1], "S");
              if (s < 0) throw ScriptError("S must not be negative");
+             // A day of game time is more than any script needs, and keeps the count exact.
+             if (s > 86400) throw ScriptError("S must be at most 86400 (a day)");
              const auto n = static_cast<long>(std::llround(s / ScriptRunner::frame_time));
              for (long i = 0; i < n && !c.engine().quit_requested(); ++i)
                  c.runner.frame();
