@@ -11,14 +11,10 @@ bool pause_level(Engine& engine) {
     const ClassInfo* pause_menu = engine.registry().find("Pausemanu");
     if (!pause_menu) return false;
     const OpInfo* pause = pause_menu->op("Pause");
-    Scene& scene = engine.scene();
-    for (std::size_t i = 0; i < scene.size(); ++i)
-        for (const auto& c : scene.at(i).components())
-            if (&c->class_info() == pause_menu && pause) {
-                engine.call(*c, *pause, 0);
-                return true;
-            }
-    return false;
+    Component* menu = engine.scene().first_component(*pause_menu);
+    if (!menu || !pause) return false;
+    engine.call(*menu, *pause, 0);
+    return true;
 }
 
 namespace {

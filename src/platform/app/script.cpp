@@ -140,15 +140,7 @@ struct Context {
         throw ScriptError("unknown component class \"" + name + "\"");
     }
 
-    Component* first_of(const ClassInfo& info) {
-        for (std::size_t i = 0; i < scene().size(); ++i) {
-            GameObject& o = scene().at(i);
-            if (o.destroyed()) continue;
-            for (const auto& c : o.components())
-                if (&c->class_info() == &info) return c.get();
-        }
-        return nullptr;
-    }
+    Component* first_of(const ClassInfo& info) { return scene().first_component(info); }
 
     // "[OBJECT/]Class.member" -> the component and the member name.
     std::pair<Component*, std::string> member(const std::string& written) {
@@ -169,8 +161,7 @@ struct Context {
             throw ScriptError("no " + info.name + " in the scene");
         }
         GameObject& o = object_named(target.substr(0, slash));
-        for (const auto& c : o.components())
-            if (&c->class_info() == &info) return *c;
+        if (Component* c = o.component_of(info)) return *c;
         throw ScriptError("\"" + o.name() + "\" has no " + info.name);
     }
 
@@ -262,8 +253,11 @@ const std::unordered_map<std::string, Command>& commands() {
         {"axis",
          [](Context& c, const Words& w) {
              want(w, 2, 3, "axis NAME [VALUE]");
-             if (w.size() == 2) c.reply(format_float(c.game.input().axis(w[1])));
-             else c.game.input().set_axis(w[1], "script", static_cast<float>(to_number(w[2], "VALUE")));
+             if (w.size() == 2)
+                 c.reply(format_float(c.game.input().axis(w[1])));
+             else
+                 c.game.input().set_axis(w[1], "script",
+                                         static_cast<float>(to_number(w[2], "VALUE")));
          }},
         {"key",
          [](Context& c, const Words& w) {
@@ -397,16 +391,19 @@ const std::unordered_map<std::string, Command>& commands() {
              want(w, 5, 5, "touch down|move|up FINGER X Y");
              if (w[1] != "down" && w[1] != "move" && w[1] != "up")
                  throw ScriptError("expected: touch down|move|up FINGER X Y");
-             if (!c.runner.can_touch()) throw ScriptError("touch needs a window (run without --headless)");
+             if (!c.runner.can_touch())
+                 throw ScriptError("touch needs a window (run without --headless)");
              const float x = static_cast<float>(to_number(w[3], "X"));
              const float y = static_cast<float>(to_number(w[4], "Y"));
-             if (x < 0 || x > 1 || y < 0 || y > 1) throw ScriptError("X and Y are fractions of the window, 0 to 1");
+             if (x < 0 || x > 1 || y < 0 || y > 1)
+                 throw ScriptError("X and Y are fractions of the window, 0 to 1");
              c.runner.touch(w[1], to_int(w[2], "FINGER"), x, y);
          }},
         {"focus",
          [](Context& c, const Words& w) {
              if (w.size() != 2 || w[1] != "lost") throw ScriptError("expected: focus lost");
-             if (!c.runner.can_lose_focus()) throw ScriptError("focus needs a window (run without --headless)");
+             if (!c.runner.can_lose_focus())
+                 throw ScriptError("focus needs a window (run without --headless)");
              c.runner.lose_focus();
          }},
         {"screenshot",

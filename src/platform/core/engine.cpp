@@ -295,19 +295,16 @@ void Engine::run_delayed_calls() {
     constexpr double epsilon = 1e-9;
     // Due calls run in the order of their due time, then of scheduling; calls scheduled by
     // them wait for a later frame.
-    std::vector<Delayed> due;
-    for (auto it = m_delayed.begin(); it != m_delayed.end();) {
-        if (it->due <= m_world_time + epsilon) {
-            due.push_back(*it);
-            it = m_delayed.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) {
+    m_due.clear();
+    std::erase_if(m_delayed, [&](const Delayed& d) {
+        if (d.due > m_world_time + epsilon) return false;
+        m_due.push_back(d);
+        return true;
+    });
+    std::sort(m_due.begin(), m_due.end(), [](const Delayed& a, const Delayed& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
-    for (const Delayed& d : due)
+    for (const Delayed& d : m_due)
         if (Component* c = d.target.try_get()) dispatch(*c, d.op->name, [&] { d.op->call(*c, 0); });
 }
 
@@ -330,7 +327,8 @@ void Engine::run_routines() {
     // list, and have run their first step already.
     std::swap(m_routines, m_stepping);
     std::erase_if(m_stepping, [this](Running& r) { return !routine_step(r); });
-    for (Running& started : m_routines) m_stepping.push_back(std::move(started));
+    for (Running& started : m_routines)
+        m_stepping.push_back(std::move(started));
     m_routines.clear();
     std::swap(m_routines, m_stepping);
 }

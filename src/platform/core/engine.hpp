@@ -197,6 +197,7 @@ class Engine {
     std::mt19937 m_random;
 
     std::vector<Delayed> m_delayed;
+    std::vector<Delayed> m_due; // the calls of this frame's pass (kept for its capacity)
     std::uint64_t m_delayed_order = 0;
     std::vector<Running> m_routines;
     std::vector<Running> m_stepping; // the routines of the pass under way (kept for its capacity)

@@ -66,6 +66,12 @@ void GameObject::refresh_activation(bool parent_active) {
         if (child->m_transform.m_parent == this) child->refresh_activation(now);
 }
 
+Component* GameObject::component_of(const ClassInfo& info) const {
+    for (const auto& c : m_components)
+        if (&c->class_info() == &info) return c.get();
+    return nullptr;
+}
+
 Component& GameObject::add_component(const ClassInfo& info) {
     auto owned = info.create();
     Component& ref = *owned;

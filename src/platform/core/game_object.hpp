@@ -43,6 +43,8 @@ class GameObject : public Handled {
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    // The first component of exactly this registered class (as scenes and scripts name them).
+    Component* component_of(const ClassInfo& info) const;
 
     // Adds a component of a registered class, created with its field defaults. In a live scene
     // it wakes at once when the object is active.

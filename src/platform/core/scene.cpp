@@ -44,6 +44,13 @@ GameObject* Scene::find_any(std::string_view name) const {
     return nullptr;
 }
 
+Component* Scene::first_component(const ClassInfo& info) const {
+    for (const auto& o : m_objects)
+        if (!o->m_destroyed)
+            if (Component* c = o->component_of(info)) return c;
+    return nullptr;
+}
+
 void Scene::destroy(GameObject& object) {
     if (object.m_destroyed) return;
     object.m_destroyed = true;

@@ -29,6 +29,8 @@ class Scene {
     GameObject* find_with_tag(std::string_view tag) const;
     // The first object with this name, active or not (the automation script looks up this way).
     GameObject* find_any(std::string_view name) const;
+    // The first component of this registered class in scene order, on an active object or not.
+    Component* first_component(const ClassInfo& info) const;
     // Marks the object and its subtree; they go at the end of the frame.
     void destroy(GameObject& object);
 

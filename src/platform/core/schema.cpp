@@ -154,12 +154,7 @@ void read(Binding& out, const nlohmann::json& j, const RefResolver& r) {
     const std::string op_name = full.substr(dot + 1);
     const ClassInfo* info = r.registry().find(class_name);
     if (!info) throw FieldError("unknown component \"" + class_name + "\"", "/operation");
-    Component* target = nullptr;
-    for (const auto& c : object->components())
-        if (&c->class_info() == info) {
-            target = c.get();
-            break;
-        }
+    Component* target = object->component_of(*info);
     if (!target)
         throw FieldError("object \"" + object->name() + "\" has no " + class_name + " component",
                          "/target");
@@ -180,12 +175,6 @@ void read(Binding& out, const nlohmann::json& j, const RefResolver& r) {
         }
     }
     out = Binding{Ref<Component>(target), op, arg};
-}
-
-Component* find_component(GameObject& object, std::type_index type, const ComponentRegistry&) {
-    for (const auto& c : object.components())
-        if (c->class_info().type == type) return c.get();
-    return nullptr;
 }
 
 std::string class_name(std::type_index type, const ComponentRegistry& registry) {

@@ -110,8 +110,6 @@ void read(glm::vec4& out, const nlohmann::json& j, const RefResolver&);
 void read(TemplateRef& out, const nlohmann::json& j, const RefResolver& r);
 void read(Binding& out, const nlohmann::json& j, const RefResolver& r);
 void read(Ref<GameObject>& out, const nlohmann::json& j, const RefResolver& r);
-Component* find_component(GameObject& object, std::type_index type,
-                          const ComponentRegistry& registry);
 std::string class_name(std::type_index type, const ComponentRegistry& registry);
 
 template <class C> void read(Ref<C>& out, const nlohmann::json& j, const RefResolver& r) {
