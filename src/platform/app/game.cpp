@@ -37,7 +37,7 @@ Game::Game(const Options& options) {
         options.prefs ? std::filesystem::path(*options.prefs) : default_prefs_file(), m_log);
     EngineConfig config;
     config.data_dir = data_dir();
-    config.scene_files = scenes::files();
+    config.scene_files = scenes::files(config.data_dir);
     config.prefs = m_prefs.get();
     config.input = &m_input;
     if (options.seed) config.seed = *options.seed;

@@ -3,6 +3,7 @@
 #include "platform/app/options.hpp"
 #include "platform/app/script.hpp"
 #include "platform/app/window_app.hpp"
+#include "platform/core/scene_loader.hpp"
 #include "platform/store/sqlite_prefs.hpp"
 
 #include <cstdio>
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
         return 3;
     } catch (const StoreError& e) {
         std::fprintf(stderr, "tarmac: the progress store cannot be opened: %s\n", e.what());
+        return 1;
+    } catch (const SceneLoadError& e) {
+        // Only the scene catalogue is read before the game starts: without it nothing can run.
+        std::fprintf(stderr, "tarmac: the scene catalogue cannot be used: %s\n", e.what());
         return 1;
     }
 }
