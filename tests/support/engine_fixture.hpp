@@ -73,7 +73,7 @@ class EngineFixture : public ::testing::Test {
         config.data_dir = m_dir;
         for (int i = 0; i < scene_count; ++i)
             config.scene_files.push_back(std::to_string(i) + ".json");
-        config.prefs = &prefs;
+        config.prefs = store;
         config.input = &input;
         config.seed = 7;
         engine_ = std::make_unique<Engine>(registry, log, config);
@@ -99,6 +99,7 @@ class EngineFixture : public ::testing::Test {
     ComponentRegistry registry;
     Log log;
     FakePrefs prefs;
+    Prefs* store = &prefs; // the engine's progress store; a test may point it elsewhere
     Input input;
     std::vector<std::string> lines;
     std::unique_ptr<Engine> engine_;
