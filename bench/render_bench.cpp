@@ -19,6 +19,7 @@
 #include "platform/render/renderer.hpp"
 #include "platform/render/scene_view.hpp"
 #include "platform/store/prefs.hpp"
+#include "platform/ui/register_components.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace {
