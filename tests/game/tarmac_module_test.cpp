@@ -67,7 +67,7 @@ TEST_F(Module, ThereIsNoPlayersCarOnceItIsGoneOrOutsideARace) {
     EXPECT_EQ(module.player_car(*engine_), nullptr);         // removed
     EXPECT_NE(engine_->scene().find("Car(Clone)"), nullptr); // the decoy stays
 
-    prefs.ints["pointer"] = 5; // outside the catalogue: the setup places nothing
+    prefs.set_int("pointer", 5); // outside the catalogue: the setup places nothing
     open(0, level);
     EXPECT_EQ(module.player_car(*engine_), nullptr);
 
