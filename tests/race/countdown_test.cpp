@@ -1,5 +1,6 @@
 // The race clock, on the engine's own delayed call and world clock.
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
+#include "platform/ui/register_components.hpp"
 #include "race/countdown.hpp"
 
 #include "support/engine_fixture.hpp"
@@ -14,6 +15,7 @@ namespace {
 class Clock : public EngineFixture {
   protected:
     Clock() {
+        register_ui_components(registry);
         register_game_components(registry);
         make_engine();
     }

@@ -1,5 +1,6 @@
 // The fourteen position gates and the place they move.
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
+#include "platform/ui/register_components.hpp"
 #include "race/position_gates.hpp"
 
 #include "support/engine_fixture.hpp"
@@ -25,6 +26,7 @@ const std::vector<Pair> pairs = {
 class Gates : public EngineFixture {
   protected:
     Gates() {
+        register_ui_components(registry);
         register_game_components(registry);
         make_engine();
     }

@@ -1,9 +1,10 @@
 // The finish trigger, the finish-line reveal, obstacle contacts and the sensor that rides with
 // the placed car.
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/register_components.hpp"
 #include "platform/physics/rigid_body.hpp"
+#include "platform/ui/register_components.hpp"
 #include "race/race_outcome.hpp"
 
 #include "support/engine_fixture.hpp"
@@ -26,6 +27,7 @@ class BumpProbe : public Component {
 class Outcome : public EngineFixture {
   protected:
     Outcome() {
+        register_ui_components(registry);
         register_game_components(registry);
         register_physics_components(registry);
         registry.add<BumpProbe>("BumpProbe");

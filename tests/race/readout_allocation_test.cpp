@@ -1,30 +1,11 @@
-// The race's read-outs are rewritten every frame: once warm they must not allocate. This file
-// counts every operator new of the test binary.
-#include "flow/register_components.hpp"
+// The race's read-outs are rewritten every frame: once warm they must not allocate.
+#include "game/register_components.hpp"
+#include "platform/ui/register_components.hpp"
 #include "race/position_gates.hpp"
 #include "race/winmenu_script.hpp"
 
+#include "support/allocation_counter.hpp"
 #include "support/engine_fixture.hpp"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace tarmac::testing {
 namespace {
@@ -32,6 +13,7 @@ namespace {
 class Readouts : public EngineFixture {
   protected:
     Readouts() {
+        register_ui_components(registry);
         register_game_components(registry);
         make_engine();
     }
@@ -58,13 +40,13 @@ TEST_F(Readouts, ChangingReadoutsAndARunningClockAllocateNothing) {
     lap.posIndex = -2000000000;
     win.coinwin = -2000000000;
     frames(70);
-    const long before = g_allocations.load();
+    const long before = allocations();
     for (int i = 0; i < 300; ++i) { // five seconds: five clock ticks
         lap.posIndex = i % 2 ? -i : i;
         win.coinwin = 100 + i;
         frames(1);
     }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(allocations() - before, 0);
     EXPECT_EQ(scene.find("Timer")->get_component<Label>()->text, "1 : 54");
     EXPECT_EQ(scene.find("Position")->get_component<Label>()->text,
               "-299 of the five cars in the race");

@@ -1,6 +1,6 @@
 // The win screen: its prize and what each of its buttons pays and unlocks.
-#include "flow/register_components.hpp"
-#include "platform/store/memory_prefs.hpp"
+#include "game/register_components.hpp"
+#include "platform/ui/register_components.hpp"
 #include "race/winmenu_script.hpp"
 
 #include "support/engine_fixture.hpp"
@@ -19,8 +19,8 @@ const std::vector<std::string> flags = {"Level", "Level2", "Level3", "Level4", "
 class WinScreen : public EngineFixture {
   protected:
     WinScreen() {
+        register_ui_components(registry);
         register_game_components(registry);
-        store = &memory;
         make_engine(9);
         for (int i = 0; i < 9; ++i)
             write("scenes/" + std::to_string(i) + ".json", R"({"objects": []})");
@@ -45,8 +45,6 @@ class WinScreen : public EngineFixture {
     std::string prize_text() {
         return engine_->scene().find("Prize")->get_component<Label>()->text;
     }
-
-    MemoryPrefs memory;
 };
 
 TEST_F(WinScreen, ThePrizeIsDrawnOnceWhenThePanelFirstShows) {
@@ -96,8 +94,9 @@ TEST_F(WinScreen, EachButtonOpensItsSceneUnlocksItsLevelAndPays) {
                                      {"back", "", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
-        memory = MemoryPrefs();
-        memory.set_int("currency", 40);
+        prefs.clear();
+        prefs.set_fail_writes(false);
+        prefs.set_int("currency", 40);
         lines.clear();
         winmenuScript& screen = panel();
         win(screen);
@@ -105,9 +104,9 @@ TEST_F(WinScreen, EachButtonOpensItsSceneUnlocksItsLevelAndPays) {
         press(screen, c.operation);
         frames(1);
         EXPECT_EQ(engine_->scene().build_index(), c.scene);
-        EXPECT_EQ(memory.get_int("currency"), 190);
+        EXPECT_EQ(prefs.get_int("currency"), 190);
         for (const std::string& flag : flags)
-            EXPECT_EQ(memory.get_int(flag), flag == c.flag ? 1 : 0) << flag;
+            EXPECT_EQ(prefs.get_int(flag), flag == c.flag ? 1 : 0) << flag;
         EXPECT_EQ(engine_->time_scale(), 0.0f); // the next scene opens frozen
         EXPECT_EQ(lines, c.operation == "back" ? std::vector<std::string>{"Quit Game"}
                                                : std::vector<std::string>{});
@@ -124,24 +123,25 @@ TEST_F(WinScreen, EveryPressPaysAgain) {
         if (race == 1) press(screen, "after1open2");
         frames(1);
     }
-    EXPECT_EQ(memory.get_int("currency"), 120 + 2 * 121);
-    EXPECT_EQ(memory.get_int("Level"), 1);
+    EXPECT_EQ(prefs.get_int("currency"), 120 + 2 * 121);
+    EXPECT_EQ(prefs.get_int("Level"), 1);
 }
 
 TEST_F(WinScreen, ARefusedWriteSkipsTheRestOfThePressButTheSceneStillChanges) {
     for (const std::string operation : {"after3open4", "back"}) {
         SCOPED_TRACE(operation);
-        memory = MemoryPrefs();
-        memory.set_int("currency", 40);
+        prefs.clear();
+        prefs.set_fail_writes(false);
+        prefs.set_int("currency", 40);
         winmenuScript& screen = panel();
         win(screen);
-        memory.set_fail_writes(true);
+        prefs.set_fail_writes(true);
         lines.clear();
         press(screen, operation);
         frames(1);
         EXPECT_EQ(engine_->scene().build_index(), operation == "back" ? 0 : 1);
-        EXPECT_EQ(memory.get_int("currency"), 40);
-        EXPECT_EQ(memory.get_int("Level3"), 0);
+        EXPECT_EQ(prefs.get_int("currency"), 40);
+        EXPECT_EQ(prefs.get_int("Level3"), 0);
         ASSERT_EQ(errors().size(), 1u);
         EXPECT_THAT(errors()[0], ::testing::StartsWith("error: winmenuScript." + operation +
                                                        " on \"WinPanel\": cannot save progress"));
@@ -156,7 +156,7 @@ TEST_F(WinScreen, WithoutItsLabelEveryFrameReportsAndTheButtonsStillPay) {
     const int prize = screen.coinwin;
     press(screen, "Allopen");
     frames(1);
-    EXPECT_EQ(memory.get_int("currency"), prize);
+    EXPECT_EQ(prefs.get_int("currency"), prize);
 }
 
 } // namespace
