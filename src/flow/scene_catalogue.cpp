@@ -1,5 +1,6 @@
 #include "flow/scene_catalogue.hpp"
 
+#include "platform/core/game_module.hpp"
 #include "platform/core/scene_loader.hpp"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ using nlohmann::json;
 
 [[noreturn]] void refuse(const std::string& file, const std::string& path,
                          const std::string& reason) {
-    throw SceneLoadError(file + ": " + path + ": " + reason);
+    throw GameDataError(file + ": " + path + ": " + reason);
 }
 
 const std::string& text_at(const json& entry, const char* key, const std::string& file,
@@ -36,7 +37,12 @@ bool plain_key(const std::string& key) {
 } // namespace
 
 std::vector<Entry> read_catalogue(const std::filesystem::path& catalogue) {
-    const SceneDoc doc = parse_scene_file(catalogue);
+    SceneDoc doc;
+    try {
+        doc = parse_scene_file(catalogue); // its errors read "file: /: reason" too
+    } catch (const SceneLoadError& e) {
+        throw GameDataError(e.what());
+    }
     const std::string& file = doc.file;
     const json& root = doc.json;
     if (!root.is_object()) refuse(file, "/", "a scene catalogue is an object with \"scenes\"");

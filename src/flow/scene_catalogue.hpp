@@ -29,12 +29,12 @@ struct Entry {
 };
 
 // The catalogue, read strictly: a file name outside data/scenes or not ending in .json, a key
-// or file listed twice, or an index out of order is refused with a SceneLoadError naming the
+// or file listed twice, or an index out of order is refused with a GameDataError naming the
 // file and the JSON path, as is a file that cannot be read.
 std::vector<Entry> read_catalogue(const std::filesystem::path& file);
 
-// The scene files by build index, from the data folder's catalogue (a SceneLoadError if it
-// cannot be used).
+// The scene files by build index, from the data folder's catalogue (a GameDataError if it
+// cannot be used, or does not list the nine scenes).
 std::vector<std::string> files(const std::filesystem::path& data_dir);
 
 } // namespace tarmac::scenes

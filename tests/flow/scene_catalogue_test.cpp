@@ -1,6 +1,6 @@
 #include "flow/scene_catalogue.hpp"
 
-#include "platform/core/scene_loader.hpp"
+#include "platform/core/game_module.hpp"
 
 #include <gmock/gmock.h>
 
@@ -119,7 +119,7 @@ TEST(SceneCatalogue, EveryBrokenCatalogueIsRefusedWithItsPath) {
         try {
             scenes::files(folder.path);
             ADD_FAILURE() << "accepted";
-        } catch (const SceneLoadError& e) {
+        } catch (const GameDataError& e) {
             EXPECT_THAT(e.what(), HasSubstr("scene_catalogue.json: " + c.path + ": ")) << e.what();
             EXPECT_THAT(e.what(), HasSubstr(c.reason));
         }
@@ -152,9 +152,11 @@ TEST(SceneCatalogue, TheGameRefusesToStartWithoutIt) {
         EXPECT_EQ(WEXITSTATUS(raw), 1);
         std::ostringstream text;
         text << std::ifstream(err).rdbuf();
-        EXPECT_THAT(text.str(), HasSubstr("tarmac: the scene catalogue cannot be used: "));
-        EXPECT_THAT(text.str(), HasSubstr(missing ? "scene_catalogue.json: /: cannot open the file"
-                                                  : "scene_catalogue.json: /scenes/0/file"));
+        EXPECT_THAT(text.str(),
+                    HasSubstr(missing ? "data/scene_catalogue.json: /: cannot open the file"
+                                      : "data/scene_catalogue.json: /scenes/0/file: \"../0.json\" "
+                                        "is not a file name in data/scenes"));
+        EXPECT_THAT(text.str(), HasSubstr("tarmac: /")); // the whole path of the file
     }
 }
 
