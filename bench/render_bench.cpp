@@ -163,6 +163,11 @@ class NoPrefs final : public Prefs {
     const std::string& get_string(std::string_view) const override { return m_empty; }
     void set_string(std::string_view, std::string_view) override {}
 
+  protected:
+    void begin_transaction() override {}
+    void commit_transaction() override {}
+    void rollback_transaction() noexcept override {}
+
   private:
     std::string m_empty;
 };

@@ -40,6 +40,21 @@ class FakePrefs final : public Prefs {
     std::map<std::string, std::int32_t> ints;
     std::map<std::string, std::string> strings;
     bool fail_writes = false;
+
+  protected:
+    void begin_transaction() override {
+        m_before_ints = ints;
+        m_before_strings = strings;
+    }
+    void commit_transaction() override {}
+    void rollback_transaction() noexcept override {
+        ints.swap(m_before_ints);
+        strings.swap(m_before_strings);
+    }
+
+  private:
+    std::map<std::string, std::int32_t> m_before_ints;
+    std::map<std::string, std::string> m_before_strings;
 };
 
 // A data folder of its own (scenes/ and templates/) and an engine over it, with the log

@@ -22,12 +22,25 @@ class MemoryPrefs final : public Prefs {
 
     // While on, every write throws StoreError and changes nothing, as with a full disk.
     void set_fail_writes(bool fail) { m_fail_writes = fail; }
+    // The n-th write from now (1: the next one) throws StoreError and changes nothing; the
+    // others go through. 0 cancels it.
+    void fail_write(int n) { m_writes_to_failure = n; }
+    // While on, a transaction's commit fails: its writes are undone and StoreError is thrown.
+    void set_fail_commits(bool fail) { m_fail_commits = fail; }
+
+  protected:
+    void begin_transaction() override;
+    void commit_transaction() override;
+    void rollback_transaction() noexcept override;
 
   private:
-    void check_writable(std::string_view key) const;
+    void check_writable(std::string_view key);
 
     ValueTable m_values;
     bool m_fail_writes = false;
+    int m_writes_to_failure = 0;
+    bool m_fail_commits = false;
+    bool m_write_refused = false; // in the open transaction
 };
 
 } // namespace tarmac
