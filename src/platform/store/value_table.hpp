@@ -29,6 +29,8 @@ class ValueTable {
     void set_string(std::string_view key, std::string_view value);
     // Keeps a stored value of no game type; description says what it is, e.g. "a blob".
     void set_unusable(std::string_view key, std::string description);
+    // Forgets every entry, as on a fresh install.
+    void clear() { m_entries.clear(); }
 
     // A journal for a transaction: while open, each key's value before its first change is
     // kept, so that the changes can be undone together.
