@@ -14,11 +14,11 @@ class AnalogueSpeedBehaviour : public Component {
   public:
     static void describe(Schema<AnalogueSpeedBehaviour>& s);
 
-    Ref<GameObject> neddel;     // the needle
-    Ref<Vechicallist> list;     // settable, not read
-    Ref<CarPhysics> pk;         // the player's controller, found by tag before the first frame
-    Ref<CarUserControl> uk;     // settable, not read
-    Ref<Label> Text;            // the speed label, whole miles per hour
+    Ref<GameObject> neddel; // the needle
+    Ref<Vechicallist> list; // settable, not read
+    Ref<CarPhysics> pk;     // the player's controller, found by tag before the first frame
+    Ref<CarUserControl> uk; // settable, not read
+    Ref<Label> Text;        // the speed label, whole miles per hour
 
   private:
     static constexpr float minAngle = 113.0f;  // degrees of z at rest

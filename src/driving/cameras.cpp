@@ -62,8 +62,8 @@ void MinimapScript::late_frame_tick() {
 }
 
 void FollowTarget::describe(Schema<FollowTarget>& s) {
-    s.field("speed", &FollowTarget::speed)      // per second, default 20
-        .state("Player", &FollowTarget::Player) // the car, by tag
+    s.field("speed", &FollowTarget::speed)       // per second, default 20
+        .state("Player", &FollowTarget::Player)  // the car, by tag
         .field("offset", &FollowTarget::offset); // metres, default (0, 7.5, 0)
 }
 

@@ -40,8 +40,8 @@ void OrbitView::late_frame_tick() {
     y = y - in.axis("Mouse Y") * ySpeed * drag_step;
     y = ClampAngle(y, yMinLimit, yMaxLimit);
     const glm::quat rotation = quat_from_euler({y, x, 0.0f});
-    const glm::vec3 position = rotation * glm::vec3(0.0f, 0.0f, -distance) +
-                               around->transform().position();
+    const glm::vec3 position =
+        rotation * glm::vec3(0.0f, 0.0f, -distance) + around->transform().position();
     Transform& own = transform();
     own.set_rotation(rotation);
     own.set_position(position);

@@ -12,10 +12,10 @@ class OrbitView : public Component {
   public:
     static void describe(Schema<OrbitView>& s);
 
-    Ref<GameObject> target;  // the orbited object; only its position is read
-    float distance = 10.0f;  // metres, the orbit radius
-    float xSpeed = 250.0f;   // yaw gain for sideways drags
-    float ySpeed = 120.0f;   // pitch gain for vertical drags
+    Ref<GameObject> target;   // the orbited object; only its position is read
+    float distance = 10.0f;   // metres, the orbit radius
+    float xSpeed = 250.0f;    // yaw gain for sideways drags
+    float ySpeed = 120.0f;    // pitch gain for vertical drags
     float yMinLimit = -20.0f; // degrees, lowest pitch
     float yMaxLimit = 80.0f;  // degrees, highest pitch
 

@@ -25,7 +25,8 @@ void rotatett::describe(Schema<rotatett>& s) {
 }
 
 void rotatett::frame_tick() {
-    transform().rotate_local({0.0f, static_cast<float>(rotationSpeed) * engine().delta_time(), 0.0f});
+    transform().rotate_local(
+        {0.0f, static_cast<float>(rotationSpeed) * engine().delta_time(), 0.0f});
 }
 
 } // namespace tarmac

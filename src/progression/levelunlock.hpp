@@ -15,10 +15,10 @@ class levelunlock : public Component {
 
     static constexpr std::int32_t price = 500; // coins per attempt
 
-    Ref<GameObject> buyButton;               // shown after a paid attempt
-    Ref<GameObject> startButton;             // shown after a refused one
+    Ref<GameObject> buyButton;                // shown after a paid attempt
+    Ref<GameObject> startButton;              // shown after a refused one
     std::vector<Ref<GameObject>> levelButton; // only its length counts: unlock's attempts
-    std::int32_t a = 0;                      // stored by a paid attempt; unlock's counter
+    std::int32_t a = 0;                       // stored by a paid attempt; unlock's counter
 
     void buy();    // one attempt
     void unlock(); // one attempt per entry of levelButton

@@ -46,7 +46,8 @@ void rotatecar::awake() {
     if (vehiclePointer < 0 || static_cast<std::size_t>(vehiclePointer) >= count) {
         // A catalogue that shrank since the car was chosen. Showing the first car and storing
         // that choice keeps the turntable, the labels and the next race in agreement.
-        engine().report(*this, "awake", outside(vehiclePointer, count) + "; the first car is chosen");
+        engine().report(*this, "awake",
+                        outside(vehiclePointer, count) + "; the first car is chosen");
         vehiclePointer = 0;
         prefs.set_int(pointer_key, vehiclePointer);
     }

@@ -17,14 +17,14 @@ class rotatecar : public Component {
   public:
     static void describe(Schema<rotatecar>& s);
 
-    Ref<GameObject> toRotate;          // the turntable: the shown car is its child
-    Ref<GameObject> buyButton;         // shown while the shown car is not owned
-    Ref<GameObject> startButton;       // shown while it is owned
-    Ref<Vechicallist> listofvechile;   // the showroom's catalogue, the same as every level's
-    float rotateSpeed = 15.0f;         // degrees per second of game time
-    std::int32_t vehiclePointer = 0;   // the shown car's index; the stored "pointer" on waking
-    Ref<Label> currency;               // the wallet, "$250"
-    Ref<Label> carInfo;                // "Owned", or "Racer $ 300"
+    Ref<GameObject> toRotate;        // the turntable: the shown car is its child
+    Ref<GameObject> buyButton;       // shown while the shown car is not owned
+    Ref<GameObject> startButton;     // shown while it is owned
+    Ref<Vechicallist> listofvechile; // the showroom's catalogue, the same as every level's
+    float rotateSpeed = 15.0f;       // degrees per second of game time
+    std::int32_t vehiclePointer = 0; // the shown car's index; the stored "pointer" on waking
+    Ref<Label> currency;             // the wallet, "$250"
+    Ref<Label> carInfo;              // "Owned", or "Racer $ 300"
 
     void awake() override;
     void physics_tick() override;

@@ -5,8 +5,7 @@
 namespace tarmac {
 
 PrefsTransaction::PrefsTransaction(Prefs& prefs) : m_prefs(prefs) {
-    if (prefs.m_in_transaction)
-        throw std::logic_error("progress store transactions do not nest");
+    if (prefs.m_in_transaction) throw std::logic_error("progress store transactions do not nest");
     prefs.begin_transaction();
     prefs.m_in_transaction = true;
     m_open = true;

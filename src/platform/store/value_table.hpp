@@ -35,8 +35,8 @@ class ValueTable {
     // A journal for a transaction: while open, each key's value before its first change is
     // kept, so that the changes can be undone together.
     void open_journal();
-    void keep_journal();   // the changes stay; the journal closes
-    void undo_journal();   // every key goes back to its value (or its absence) at the opening
+    void keep_journal(); // the changes stay; the journal closes
+    void undo_journal(); // every key goes back to its value (or its absence) at the opening
 
   private:
     struct Unusable {
