@@ -1,7 +1,7 @@
 #pragma once
 
 #include "driving/car_user_control.hpp"
-#include "platform/core/car_physics.hpp"
+#include "platform/physics/car_physics.hpp"
 #include "platform/core/schema.hpp"
 #include "platform/ui/widgets.hpp"
 #include "race/vechicallist.hpp"

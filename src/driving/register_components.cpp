@@ -1,4 +1,4 @@
-#include "flow/register_components.hpp"
+#include "driving/register_components.hpp"
 
 #include "driving/analogue_speed_behaviour.hpp"
 #include "driving/cameras.hpp"
@@ -10,6 +10,7 @@
 #include "driving/playoptionscr.hpp"
 #include "driving/score.hpp"
 #include "driving/spinners.hpp"
+#include "driving/steering_control.hpp"
 
 namespace tarmac {
 
@@ -18,6 +19,7 @@ void register_driving_components(ComponentRegistry& registry) {
     registry.add<CarUserControl>("CarUserControl");
     registry.add<ForwardButton>("ForwardButton");
     registry.add<BackButton>("BackButton");
+    registry.add<SteeringControl>("SteeringControl");
     registry.add<Lighton>("Lighton");
     registry.add<Lightcontrol>("Lightcontrol");
     registry.add<Disco>("Disco");

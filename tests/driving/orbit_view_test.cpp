@@ -1,7 +1,8 @@
 #include "driving/orbit_view.hpp"
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
 #include "platform/physics/register_components.hpp"
 #include "platform/physics/rigid_body.hpp"
+#include "platform/ui/register_components.hpp"
 
 #include "support/engine_fixture.hpp"
 
@@ -16,6 +17,7 @@ namespace {
 class Orbit : public EngineFixture {
   protected:
     Orbit() {
+        register_ui_components(registry);
         register_game_components(registry);
         register_physics_components(registry);
         make_engine();

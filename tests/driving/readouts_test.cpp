@@ -1,7 +1,8 @@
 #include "driving/analogue_speed_behaviour.hpp"
 #include "driving/coin.hpp"
 #include "driving/score.hpp"
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
+#include "platform/ui/register_components.hpp"
 
 #include "support/engine_fixture.hpp"
 
@@ -16,7 +17,7 @@ namespace {
 class StubCar : public CarPhysics {
   public:
     static void describe(Schema<StubCar>&) {}
-    void drive(float, float, float, float) override {}
+    void drive(const DriveInput&) override {}
     float current_speed_mph() const override { return speed; }
     int current_gear() const override { return gear; }
     float speed = 0.0f;
@@ -27,6 +28,7 @@ class StubCar : public CarPhysics {
 class Readouts : public EngineFixture {
   protected:
     Readouts() {
+        register_ui_components(registry);
         register_game_components(registry);
         registry.add<StubCar>("StubCar");
         make_engine();

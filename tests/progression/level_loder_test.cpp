@@ -1,4 +1,5 @@
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
+#include "platform/ui/register_components.hpp"
 #include "progression/level_loder.hpp"
 
 #include "support/engine_fixture.hpp"
@@ -12,6 +13,7 @@ namespace {
 class SecondPress : public EngineFixture {
   protected:
     SecondPress() {
+        register_ui_components(registry);
         register_game_components(registry);
         make_engine(5);
         std::string locks;
@@ -37,9 +39,7 @@ class SecondPress : public EngineFixture {
         LevelLoder& loader = *engine_->scene().find("Loader")->get_component<LevelLoder>();
         engine_->call(loader, *loader.class_info().op("LoadLevel"), index);
     }
-    std::string percent() {
-        return engine_->scene().find("Percent")->get_component<Label>()->text;
-    }
+    std::string percent() { return engine_->scene().find("Percent")->get_component<Label>()->text; }
     // Frames until the scene changes (the background parse takes its own time), at most 5 s.
     void until_loaded() {
         for (int i = 0; i < 300 && engine_->scene().build_index() == 1; ++i)
@@ -66,8 +66,9 @@ TEST_F(SecondPress, AFrameLaterStartsASecondRoutineOnTheSameBarAndLoadsTheSecond
     // Both routines now step on every frame; the second request replaced the first.
     for (int i = 0; i < 3 && engine_->scene().build_index() == 1; ++i) {
         frames(1);
-        if (engine_->scene().build_index() == 1)
+        if (engine_->scene().build_index() == 1) {
             EXPECT_TRUE(percent() == "0%" || percent() == "100%") << percent();
+        }
     }
     until_loaded();
     EXPECT_EQ(engine_->scene().build_index(), 2);

@@ -1,4 +1,5 @@
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
+#include "platform/ui/register_components.hpp"
 #include "progression/levelunlock.hpp"
 
 #include "support/engine_fixture.hpp"
@@ -14,6 +15,7 @@ namespace {
 class LevelUnlock : public EngineFixture {
   protected:
     LevelUnlock() {
+        register_ui_components(registry);
         register_game_components(registry);
         make_engine();
     }
@@ -29,13 +31,12 @@ class LevelUnlock : public EngineFixture {
           {"id": 1, "name": "Card"},
           {"id": 2, "name": "Lock"},
           {"name": "Offer", "components": [{"type": "levelunlock", "buyButton": {"ref": 1},
-            "startButton": {"ref": 2}, "levelButton": [)" + refs + "]}]}]}");
+            "startButton": {"ref": 2}, "levelButton": [)" +
+                    refs + "]}]}]}");
         frames(1);
     }
 
-    levelunlock& offer() {
-        return *engine_->scene().find("Offer")->get_component<levelunlock>();
-    }
+    levelunlock& offer() { return *engine_->scene().find("Offer")->get_component<levelunlock>(); }
     void call(const char* op) { engine_->call(offer(), *offer().class_info().op(op), 0); }
     // Which of the two buttons show: "card" (buyButton), "lock" (startButton).
     std::string shown() {

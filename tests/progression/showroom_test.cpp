@@ -1,5 +1,6 @@
 #include "driving/car_user_control.hpp"
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
+#include "platform/ui/register_components.hpp"
 #include "progression/rotatecar.hpp"
 
 #include "support/engine_fixture.hpp"
@@ -16,6 +17,7 @@ namespace {
 class Showroom : public EngineFixture {
   protected:
     Showroom() {
+        register_ui_components(registry);
         register_game_components(registry);
         registry.add<RecordingCar>("RecordingCar");
         make_engine(4);
@@ -27,8 +29,8 @@ class Showroom : public EngineFixture {
     void car(const std::string& file, const std::string& name, int price) {
         write("templates/" + file + ".json",
               R"({"name": "Car", "tag": "Player", "components": [{"type": "RecordingCar"},
-                {"type": "CarUserControl", "carName": ")" + name + R"(", "carPrice": )" +
-                  std::to_string(price) + "}]}");
+                {"type": "CarUserControl", "carName": ")" +
+                  name + R"(", "carPrice": )" + std::to_string(price) + "}]}");
     }
 
     // Opens the showroom and runs its first frame.
@@ -197,7 +199,8 @@ TEST_F(Showroom, BrowsingGoesByTheFieldWhileTheLabelsAndPurchasesGoByTheStore) {
     EXPECT_EQ(prefs.get_int("currency"), 700);
     EXPECT_EQ(text("Info"), "Owned");
     call("rightbutton"); // from the field's 0
-    EXPECT_EQ(screen(), "Coupe $ 250 | $700 | buy on, start off | shown Coupe | pointer 1, field 1");
+    EXPECT_EQ(screen(),
+              "Coupe $ 250 | $700 | buy on, start off | shown Coupe | pointer 1, field 1");
 }
 
 TEST_F(Showroom, ARefusedWriteDuringAPurchaseKeepsTheCoinsAndTheScreen) {
@@ -242,7 +245,8 @@ TEST_F(Showroom, AStoredCarOutsideTheCatalogueIsReportedAndTheFirstCarChosen) {
         prefs.set_int("pointer", pointer);
         lines.clear();
         open_showroom();
-        EXPECT_EQ(screen(), "Hatch $ 0 | $0 | buy on, start off | shown Hatch | pointer 0, field 0");
+        EXPECT_EQ(screen(),
+                  "Hatch $ 0 | $0 | buy on, start off | shown Hatch | pointer 0, field 0");
         ASSERT_EQ(showroom_errors().size(), 1u);
         EXPECT_EQ(showroom_errors()[0],
                   "error: rotatecar.awake on \"Showroom\": car index " + std::to_string(pointer) +
