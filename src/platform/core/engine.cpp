@@ -310,6 +310,9 @@ void Engine::deliver(const ContactEvent& e) {
 }
 
 void Engine::run_delayed_calls() {
+    // A world frozen earlier in this frame (a finish, a pause) holds its calls too, though the
+    // frame's world time had already moved on when it froze.
+    if (m_time_scale == 0.0f) return;
     constexpr double epsilon = 1e-9;
     // Due calls run in the order of their due time, then of scheduling; calls scheduled by
     // them wait for a later frame.
@@ -329,8 +332,9 @@ void Engine::run_delayed_calls() {
 bool Engine::routine_step(Running& r) {
     Component* owner = r.owner.try_get();
     if (!owner) return false;
-    const bool ready = r.routine.wait() == Routine::Wait::next_frame ? m_frame > r.resumed_frame
-                                                                     : m_world_time + 1e-9 >= r.due;
+    const bool ready = r.routine.wait() == Routine::Wait::next_frame
+                           ? m_frame > r.resumed_frame
+                           : m_time_scale > 0.0f && m_world_time + 1e-9 >= r.due;
     if (!ready) return true;
     r.resumed_frame = m_frame;
     const bool ok = dispatch(*owner, "routine", [&] { r.routine.resume(); });
