@@ -124,7 +124,7 @@ TEST_F(StoreTest, UnusableValuesReadAsDefaultsWithOneErrorPerKey) {
 }
 
 // How each case spoils a progress file that holds many entries.
-enum class Damage { garbage, header, index_page, table_leaf };
+enum class Damage { garbage, header, index_page, table_leaf, index_of_another_table };
 
 class DamagedStoreTest : public StoreTest, public ::testing::WithParamInterface<Damage> {};
 
@@ -155,6 +155,25 @@ TEST_P(DamagedStoreTest, IsSetAsideAndTheGameStartsWithWhatCouldBeRead) {
         page_query = "SELECT pageno FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' "
                      "ORDER BY pageno LIMIT 1 OFFSET 3";
         break;
+    case Damage::index_of_another_table: {
+        // Every page is well formed, but the key index is another table's: a quick check
+        // passes it, and a write through it adds a second row for its key.
+        RawDb raw(file());
+        raw.exec("CREATE TABLE other (key TEXT PRIMARY KEY)");
+        raw.exec("INSERT INTO other SELECT 'x' || key FROM prefs");
+        const std::string ours = raw.column("SELECT rootpage FROM sqlite_schema WHERE name = "
+                                            "'sqlite_autoindex_prefs_1'")
+                                     .at(0);
+        const std::string theirs = raw.column("SELECT rootpage FROM sqlite_schema WHERE name = "
+                                              "'sqlite_autoindex_other_1'")
+                                       .at(0);
+        raw.exec("PRAGMA writable_schema=ON");
+        raw.exec("UPDATE sqlite_schema SET rootpage = CASE name WHEN 'sqlite_autoindex_prefs_1' "
+                 "THEN " +
+                 theirs + " ELSE " + ours +
+                 " END WHERE name IN ('sqlite_autoindex_prefs_1', 'sqlite_autoindex_other_1')");
+        break;
+    }
     }
     if (!page_query.empty()) {
         int page = 0;
@@ -193,6 +212,7 @@ TEST_P(DamagedStoreTest, IsSetAsideAndTheGameStartsWithWhatCouldBeRead) {
         EXPECT_EQ(kept, 0);
         break;
     case Damage::index_page:
+    case Damage::index_of_another_table:
         EXPECT_EQ(kept, entries);
         break;
     case Damage::table_leaf:
@@ -214,13 +234,14 @@ TEST_P(DamagedStoreTest, IsSetAsideAndTheGameStartsWithWhatCouldBeRead) {
 }
 
 std::string damage_name(const ::testing::TestParamInfo<Damage>& info) {
-    constexpr const char* names[] = {"garbage", "header", "index_page", "table_leaf"};
+    constexpr const char* names[] = {"garbage", "header", "index_page", "table_leaf",
+                                     "index_of_another_table"};
     return names[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedStoreTest,
                          ::testing::Values(Damage::garbage, Damage::header, Damage::index_page,
-                                           Damage::table_leaf),
+                                           Damage::table_leaf, Damage::index_of_another_table),
                          damage_name);
 
 // A progress file that is sound SQLite but whose prefs is not the store's table: made by an
