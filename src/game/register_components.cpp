@@ -4,6 +4,7 @@
 #include "flow/register_components.hpp"
 #include "progression/register_components.hpp"
 #include "race/register_components.hpp"
+#include "tracks/register_components.hpp"
 
 namespace tarmac {
 
@@ -12,6 +13,7 @@ void register_game_components(ComponentRegistry& registry) {
     register_race_components(registry);
     register_driving_components(registry);
     register_progression_components(registry);
+    register_tracks_components(registry);
 }
 
 } // namespace tarmac

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace tarmac {
 
@@ -265,6 +266,10 @@ void PhysicsWorld::before_step() {
             }
         }
         if (!b.car) continue;
+        if (std::exchange(b.car->m_reset, false)) {
+            m_world.set_linear_velocity(b.id, glm::vec3(0.0f));
+            m_world.set_angular_velocity(b.id, glm::vec3(0.0f));
+        }
         const VehicleTuning& t = b.car->tuning;
         try {
             if (!b.vehicle)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/core/schema.hpp"
+
+namespace tarmac {
+
+class Track;
+
+// Keeps a pair of position gates with their opponent: every physics tick both slabs stand
+// across the road at the opponent's distance along the centre line, the up gate `behind`
+// metres back and the down gate `ahead` metres on, turned with the road. Riding on the body
+// they would skew in bends and reach other parts of the circuit; standing at the opponent,
+// a car drawing level and dropping back would count a pass. Spaced so, a count needs a lead
+// of about a car length either way.
+class GateFollower : public Component {
+  public:
+    static void describe(Schema<GateFollower>& s);
+
+    Ref<GameObject> opponent; // the car the pair follows
+    Ref<GameObject> up;       // the pair's up gate (the player falls back when it passes over)
+    Ref<GameObject> down;     // the pair's down gate (the player regains the place)
+    float behind = 1.0f;      // m behind the opponent's centre, the up gate
+    float ahead = 5.0f;       // m ahead of it, the down gate
+    float height = 2.0f;      // m above the centre line, the slabs' middle
+
+    void start() override;
+    void physics_tick() override;
+
+  private:
+    void place(GameObject& gate, float distance) const;
+
+    Track* m_track = nullptr;
+};
+
+} // namespace tarmac
