@@ -2,7 +2,7 @@
 timer and pause button, and its panels (pause, time is up, win, game over) with the components
 behind them. The two buttons that lead to a particular level (Restart, Continue) and the title
 are left to each level, which sets them by overrides of its copy (level.py)."""
-from . import names
+from . import names, readouts
 from .common import binding, button, fill, label, panel, rect, ref
 
 NAME = "level_hud"
@@ -14,6 +14,7 @@ RESTART = "LosePanel/LoseRestart"
 CONTINUE = "WinPanel/Continue"
 CLOCK = "Clock"
 WIN_PANEL = "WinPanel"
+DISTANCE = "DistanceText"  # its score's player is the level's minimap camera
 
 
 def templates():
@@ -26,6 +27,9 @@ def hud():
         label(TITLE, "", position=(0, -300), font=48),
         driving_controls(at),
         label("Timer", "", anchor=(0.5, 0), position=(0, 50), size=(300, 60), font=40),
+        *readouts.speedometer(at),
+        *readouts.distance(at, DISTANCE),
+        readouts.wallet(at + "WalletText"),
         {"name": "PauseMenu", "components": [{"type": "Pausemanu", "PauseManuUI": ref(at + "PausePanel")}]},
         {"name": CLOCK, "components": [{"type": "countdown", "LoseUI": ref(at + "LosePanel"),
                                         "timerUI": ref(at + "Timer")}]},
