@@ -1,4 +1,4 @@
-#include "flow/register_components.hpp"
+#include "monetisation/register_components.hpp"
 
 #include "monetisation/adcall.hpp"
 #include "monetisation/banner_ad_script.hpp"

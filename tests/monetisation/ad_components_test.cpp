@@ -1,6 +1,8 @@
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
 #include "monetisation/interstitial_ads_script.hpp"
 #include "monetisation/rewarded_ads_script.hpp"
+#include "platform/purchasing/purchase_button.hpp"
+#include "platform/ui/register_components.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/scripted_ad_service.hpp"
 
@@ -16,6 +18,8 @@ namespace {
 class AdComponents : public EngineFixture {
   protected:
     AdComponents() {
+        register_ui_components(registry);
+        register_purchasing_components(registry);
         register_game_components(registry);
         make_engine();
         ads = std::make_unique<ScriptedAdService>(engine_->services());
@@ -89,13 +93,14 @@ TEST_F(AdComponents, AFinishedVideoOfAnyPlacementPaysTenAFailedOneWarnsASkippedO
     for (std::optional<std::int32_t> before : {std::optional<std::int32_t>{}, std::optional{5}}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.placement) + " " + std::string(show_result_name(c.result)));
-            prefs.ints.clear();
-            if (before) prefs.ints["currency"] = *before;
+            prefs.clear();
+            if (before) prefs.set_int("currency", *before);
+            const int writes = prefs.writes();
             lines.clear();
             ads->report_finished(c.placement, c.result);
             frames(1);
             EXPECT_EQ(prefs.get_int("currency"), before.value_or(0) + c.paid);
-            EXPECT_EQ(prefs.ints.count("currency") > 0, before || c.paid > 0);
+            EXPECT_EQ(prefs.writes() - writes, c.paid > 0 ? 1 : 0);
             EXPECT_EQ(lines, c.lines);
         }
     }
@@ -153,11 +158,11 @@ TEST_F(AdComponents, WithoutAButtonOnItsObjectTheRewardedScriptStopsAfterOneErro
 TEST_F(AdComponents, AWalletThatCannotBeWrittenGivesOneErrorLineAndNoCoinLine) {
     open(0, rewarded_scene());
     frames(1);
-    prefs.fail_writes = true;
+    prefs.set_fail_writes(true);
     ads->report_finished("rewardedVideo", ShowResult::finished);
     frames(1);
-    EXPECT_THAT(lines, ElementsAre("error: RewardedAdsScript.on_ad_finished on \"Watch\": disk "
-                                   "full"));
+    EXPECT_THAT(lines, ElementsAre(::testing::StartsWith(
+                           "error: RewardedAdsScript.on_ad_finished on \"Watch\": cannot save")));
 }
 
 TEST_F(AdComponents, TheButtonsOfUnloadedScenesAreNeverCalled) {

@@ -1,7 +1,8 @@
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
 #include "monetisation/littlecoinper.hpp"
 #include "platform/purchasing/purchase_button.hpp"
 #include "platform/purchasing/test_store.hpp"
+#include "platform/ui/register_components.hpp"
 #include "support/engine_fixture.hpp"
 
 #include <gmock/gmock.h>
@@ -23,6 +24,8 @@ std::vector<Product> catalogue() {
 class CoinPurchases : public EngineFixture {
   protected:
     explicit CoinPurchases(std::optional<std::vector<Product>> products = catalogue()) {
+        register_ui_components(registry);
+        register_purchasing_components(registry);
         register_game_components(registry);
         make_engine();
         store = std::make_unique<TestStore>(std::move(products), engine_->services());
@@ -77,9 +80,9 @@ TEST_F(CoinPurchases, ACompletionAddsItsAmountAndSaysSo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.after);
-        prefs.ints.clear();
+        prefs.clear();
         lines.clear();
-        if (c.before) prefs.ints["currency"] = *c.before;
+        if (c.before) prefs.set_int("currency", *c.before);
         std::vector<std::string> said;
         for (int n : c.credits) {
             shop().OnPurchasecomplete(n);
@@ -92,7 +95,8 @@ TEST_F(CoinPurchases, ACompletionAddsItsAmountAndSaysSo) {
 
 TEST_F(CoinPurchases, AFailureIsLoggedWithTheReasonByNameAndChangesNothing) {
     open_shop();
-    prefs.ints["currency"] = 70;
+    prefs.set_int("currency", 70);
+    const int writes = prefs.writes();
     const std::vector<std::string> names = {"PurchasingUnavailable",
                                             "ExistingPurchasePending",
                                             "ProductUnavailable",
@@ -108,7 +112,8 @@ TEST_F(CoinPurchases, AFailureIsLoggedWithTheReasonByNameAndChangesNothing) {
     for (const std::string& n : names)
         want.push_back("Purchase of product coins_250 failed due to " + n);
     EXPECT_EQ(lines, want);
-    EXPECT_EQ(prefs.ints, (std::map<std::string, std::int32_t>{{"currency", 70}}));
+    EXPECT_EQ(prefs.writes(), writes);
+    EXPECT_EQ(prefs.get_int("currency"), 70);
 }
 
 TEST_F(CoinPurchases, BuyingInTheDialogCreditsThePackOnceAndItCanBeBoughtAgain) {
@@ -149,12 +154,12 @@ TEST_F(CoinPurchases, CancelAndRefusalsReachTheFailureBindingWithTheirReason) {
 
 TEST_F(CoinPurchases, APackWhoseCreditCannotBeWrittenStaysPendingAndIsCreditedOnceWritingWorks) {
     open_shop();
-    prefs.fail_writes = true;
+    prefs.set_fail_writes(true);
     click("Pack");
     store->press(PurchaseServiceControls::Button::buy);
     frames(1);
-    EXPECT_THAT(lines,
-                ElementsAre("error: Littlecoinper.OnPurchasecomplete on \"Shop\": disk full"));
+    EXPECT_THAT(lines, ElementsAre(::testing::StartsWith(
+                           "error: Littlecoinper.OnPurchasecomplete on \"Shop\": cannot save")));
     EXPECT_EQ(store->pending("coins_250"), 1);
     lines.clear();
     click("Pack"); // not sold again while one waits
@@ -162,7 +167,7 @@ TEST_F(CoinPurchases, APackWhoseCreditCannotBeWrittenStaysPendingAndIsCreditedOn
     EXPECT_THAT(lines,
                 ElementsAre("Purchase of product coins_250 failed due to ExistingPurchasePending"));
     lines.clear();
-    prefs.fail_writes = false;
+    prefs.set_fail_writes(false);
     // The next visit's buttons of the product start; the first takes the pack.
     open_shop(
         {{"Pack", "coins_250", 250}, {"PackToo", "coins_250", 250}, {"Big", "coins_1000", 1000}});

@@ -1,26 +1,6 @@
-// The advert and the banner are drawn every frame: they must not allocate. This file counts
-// every operator new of the test binary.
+// The advert and the banner are drawn every frame: they must not allocate.
 #include "ad_fixture.hpp"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/allocation_counter.hpp"
 
 namespace tarmac::testing {
 namespace {
@@ -37,13 +17,13 @@ TEST_F(AdvertFrames, FramesWithTheAdvertAndTheBannerUpAllocateNothing) {
         shapes.clear();
         ads->draw(shapes, reference_canvas);
     }
-    const long before = g_allocations.load();
+    const long before = allocations();
     for (int i = 0; i < 120; ++i) { // two seconds: the countdown text changes twice
         frames(1);
         shapes.clear();
         ads->draw(shapes, reference_canvas);
     }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(allocations() - before, 0);
     EXPECT_TRUE(ads->modal());
 }
 

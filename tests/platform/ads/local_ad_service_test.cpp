@@ -1,4 +1,5 @@
 #include "ad_fixture.hpp"
+#include "platform/ui/register_components.hpp"
 #include "platform/ui/ui_system.hpp"
 
 #include <gmock/gmock.h>
