@@ -22,6 +22,8 @@ Engine::Engine(const ComponentRegistry& registry, Log& log, EngineConfig config)
 Engine::~Engine() {
     if (m_scene) m_scene->shut_down();
     m_scene.reset();
+    m_prototype_roots.clear();
+    m_prototypes.reset();
 }
 
 Prefs& Engine::prefs() const {
@@ -143,6 +145,22 @@ GameObject& Engine::instantiate(const TemplateRef& t, glm::vec3 position, glm::q
     }
     if (m_scene->live()) root->refresh_activation(true);
     return *root;
+}
+
+const GameObject& Engine::template_prototype(const TemplateRef& t) {
+    if (!t.is_set()) throw ConfigError("template reference is not set");
+    if (const auto it = m_prototype_roots.find(t.get()); it != m_prototype_roots.end())
+        return *it->second;
+    if (!m_prototypes) m_prototypes = std::make_unique<Scene>(*this, -1);
+    try {
+        const GameObject& root = m_builder.instantiate(*t.get(), *m_prototypes, glm::vec3(0.0f),
+                                                       glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        m_prototype_roots.emplace(t.get(), &root);
+        return root;
+    } catch (const SceneLoadError& e) {
+        m_prototypes->sweep(); // what the failed build left
+        throw ConfigError(e.what());
+    }
 }
 
 // --- time ------------------------------------------------------------------------------

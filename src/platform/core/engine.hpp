@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarmac {
@@ -96,6 +97,9 @@ class Engine {
     // A copy of a template at a world pose, as a root object; woken at once.
     GameObject& instantiate(const TemplateRef& t, glm::vec3 position, glm::quat rotation);
     void destroy(GameObject& object) { m_scene->destroy(object); }
+    // The template as built from its file, outside every scene and never woken: for reading
+    // what it is set up with (a car's name and price) without a copy that runs. Built once.
+    const GameObject& template_prototype(const TemplateRef& t);
 
     // --- time ---------------------------------------------------------------------------
     float time_scale() const { return m_time_scale; }
@@ -195,6 +199,8 @@ class Engine {
     TemplateLibrary m_templates;
     SceneBuilder m_builder;
     std::unique_ptr<Scene> m_scene;
+    std::unique_ptr<Scene> m_prototypes; // never live: nothing in it wakes
+    std::unordered_map<const Template*, const GameObject*> m_prototype_roots;
     std::unique_ptr<PhysicsSystem> m_physics;
     ServiceQueue m_services;
     AdService* m_ads = nullptr;
