@@ -9,6 +9,7 @@
 #include "platform/core/game_module.hpp"
 #include "platform/physics/car_physics.hpp"
 #include "platform/render/gl_window.hpp"
+#include "platform/render/overlay_view.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/scene_view.hpp"
 #include "platform/ui/widgets.hpp"
@@ -167,6 +168,7 @@ class WindowApp {
     void draw() {
         const glm::ivec2 size = m_window.drawable_size();
         m_view.build(m_game.engine().scene(), size, m_frame);
+        m_overlays.build(m_game.ui().overlays(), size, m_frame);
         m_renderer.render(m_frame, size);
     }
 
@@ -246,14 +248,17 @@ class WindowApp {
             case SDL_FINGERDOWN: {
                 const int finger = finger_id(e.tfinger.touchId, e.tfinger.fingerId);
                 const glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * screen();
-                if (GameObject* hit = ui.hit_test(at, screen())) ui.pointer_down(finger, *hit);
+                // A service's overlay (an advert, the store's dialog) takes it first.
+                if (!ui.overlay_pointer_down(finger, at, screen()))
+                    if (GameObject* hit = ui.hit_test(at, screen())) ui.pointer_down(finger, *hit);
                 if (finger == 0) input.set_pointer_held(true);
                 break;
             }
             case SDL_FINGERUP: {
                 const int finger = finger_id(e.tfinger.touchId, e.tfinger.fingerId);
                 const glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * screen();
-                ui.pointer_up(finger, ui.hit_test(at, screen()));
+                if (!ui.overlay_pointer_up(finger, at, screen()))
+                    ui.pointer_up(finger, ui.hit_test(at, screen()));
                 if (finger == 0) input.set_pointer_held(false);
                 m_fingers.erase(std::make_pair(e.tfinger.touchId, e.tfinger.fingerId));
                 break;
@@ -319,6 +324,7 @@ class WindowApp {
     GlWindow& m_window;
     Renderer& m_renderer;
     SceneView m_view;
+    OverlayView m_overlays;
     Audio m_audio;
     FramePacer m_pacer;
     PedalKeys m_pedals;

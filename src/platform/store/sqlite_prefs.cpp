@@ -426,10 +426,20 @@ struct SqlitePrefs::Disk {
     LockFile lock;
     Db db;
     Stmt upsert;
+    bool in_transaction = false; // a PrefsTransaction is open
+    bool write_refused = false;  // and one of its writes failed
 
-    // One autocommit statement: committed, and with synchronous=FULL synced, when step
-    // returns. SQLite rolls a failed one back by itself.
+    // Outside a transaction, one autocommit statement: committed, and with synchronous=FULL
+    // synced, when step returns. SQLite rolls a failed one back by itself. Inside one, the
+    // statement joins the transaction and reaches the disk with its commit.
     template <class Bind> void write(std::string_view key, Bind bind_value) {
+        // SQLite may have rolled the whole transaction back after an I/O error: a write now
+        // would commit on its own, apart from the others.
+        if (in_transaction && (write_refused || sqlite3_get_autocommit(db.get()) != 0)) {
+            write_refused = true;
+            throw StoreError("cannot save progress key \"" + std::string(key) + "\" to " +
+                             quoted(file) + ": an earlier write of the same payment failed");
+        }
         sqlite3_stmt* stmt = upsert.get();
         int rc = sqlite3_bind_text64(stmt, 1, text_data(key), key.size(), nullptr, SQLITE_UTF8);
         if (rc == SQLITE_OK) rc = bind_value(stmt);
@@ -438,9 +448,18 @@ struct SqlitePrefs::Disk {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt); // the bound text belongs to the caller
         if (rc != SQLITE_DONE) {
+            write_refused = in_transaction;
             throw StoreError("cannot save progress key \"" + std::string(key) + "\" to " +
                              quoted(file) + ": " + error);
         }
+    }
+
+    // Ends an open transaction, if SQLite still has one.
+    void roll_back() noexcept {
+        if (sqlite3_get_autocommit(db.get()) == 0)
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        in_transaction = false;
+        write_refused = false;
     }
 };
 
@@ -512,6 +531,44 @@ void SqlitePrefs::set_string(std::string_view key, std::string_view value) {
         return sqlite3_bind_text64(stmt, 2, text_data(value), value.size(), nullptr, SQLITE_UTF8);
     });
     m_values.set_string(key, value);
+}
+
+void SqlitePrefs::begin_transaction() {
+    sqlite3* db = m_disk->db.get();
+    // A deferred BEGIN touches nothing on disk: the first write takes the write lock.
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        throw StoreError("cannot save progress to " + quoted(m_disk->file) + ": " +
+                         sqlite3_errmsg(db));
+    }
+    m_disk->in_transaction = true;
+    m_disk->write_refused = false;
+    m_values.open_journal();
+}
+
+void SqlitePrefs::commit_transaction() {
+    sqlite3* db = m_disk->db.get();
+    std::string error;
+    if (m_disk->write_refused) {
+        error = "a write of the same payment failed";
+    } else if (sqlite3_get_autocommit(db) != 0) {
+        error = "the transaction was rolled back";
+    } else if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+    }
+    if (error.empty()) {
+        m_disk->in_transaction = false;
+        m_values.keep_journal();
+        return;
+    }
+    // A COMMIT that failed may leave the transaction open: nothing of it may stay.
+    m_disk->roll_back();
+    m_values.undo_journal();
+    throw StoreError("cannot save progress to " + quoted(m_disk->file) + ": " + error);
+}
+
+void SqlitePrefs::rollback_transaction() noexcept {
+    m_disk->roll_back();
+    m_values.undo_journal();
 }
 
 } // namespace tarmac

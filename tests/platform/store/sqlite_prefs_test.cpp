@@ -1,9 +1,6 @@
 #include "store_fixture.hpp"
 
-#include <sys/resource.h>
-
 #include <cctype>
-#include <csignal>
 #include <fstream>
 #include <iterator>
 
@@ -383,28 +380,6 @@ TEST_F(StoreTest, SecondProcessIsRefused) {
     prefs.reset();
     EXPECT_EQ(open()->get_int("currency"), 6); // and closing lets the next one in
 }
-
-// Files this process writes stop growing past a limit, as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_old_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_old_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit m_old{};
-    void (*m_old_handler)(int) = nullptr;
-};
 
 TEST_F(StoreTest, FailedWriteThrowsAndKeepsTheOldValue) {
     auto prefs = open();
