@@ -4,6 +4,8 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/directional_light.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/model_renderer.hpp"
+#include "platform/render/sky.hpp"
 
 namespace tarmac {
 
@@ -11,6 +13,8 @@ void register_render_components(ComponentRegistry& registry) {
     registry.add<MeshRenderer>("MeshRenderer");
     registry.add<Camera>("Camera");
     registry.add<DirectionalLight>("DirectionalLight");
+    registry.add<ModelRenderer>("ModelRenderer");
+    registry.add<Sky>("Sky");
 }
 
 } // namespace tarmac
