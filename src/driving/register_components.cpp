@@ -1,6 +1,7 @@
 #include "flow/register_components.hpp"
 
 #include "driving/cameras.hpp"
+#include "driving/car_look.hpp"
 #include "driving/car_user_control.hpp"
 #include "driving/lights.hpp"
 #include "driving/pedal_buttons.hpp"
@@ -19,6 +20,8 @@ void register_driving_components(ComponentRegistry& registry) {
     registry.add<FixedButton>("FixedButton");
     registry.add<followcemera>("followcemera");
     registry.add<MinimapScript>("MinimapScript");
+    registry.add<CarLook>("CarLook");
+    registry.add<ChaseCameraFeel>("ChaseCameraFeel");
 }
 
 } // namespace tarmac

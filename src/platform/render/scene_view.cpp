@@ -9,6 +9,7 @@
 #include "platform/core/schema.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/directional_light.hpp"
+#include "platform/render/effects.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/model_renderer.hpp"
 #include "platform/render/sky.hpp"
@@ -150,6 +151,7 @@ void SceneView::build(const Scene& scene, glm::ivec2 screen, Frame& frame) {
     m_kinds = {registry.find(typeid(MeshRenderer)),  registry.find(typeid(Camera)),
                registry.find(typeid(DirectionalLight)),
                registry.find(typeid(ModelRenderer)), registry.find(typeid(Sky)),
+               registry.find(typeid(SkidMarks)),     registry.find(typeid(TyreSmoke)),
                registry.find(typeid(UiRect)),        registry.find(typeid(UiImage)),
                registry.find(typeid(Button)),        registry.find(typeid(Slider)),
                registry.find(typeid(Label)),         registry.find(typeid(OnScreenControls))};
@@ -195,6 +197,10 @@ void SceneView::build(const Scene& scene, glm::ivec2 screen, Frame& frame) {
                                  m.shadowOpacity},
                                 model, shadow))
                     frame.shadows.push_back(shadow);
+            } else if (kind == m_kinds.skid_marks) {
+                static_cast<const SkidMarks&>(*c).emit(frame);
+            } else if (kind == m_kinds.tyre_smoke) {
+                static_cast<const TyreSmoke&>(*c).emit(frame);
             } else if (kind == m_kinds.sky) {
                 if (!sky) sky = static_cast<const Sky*>(c.get());
             } else if (kind == m_kinds.camera) {

@@ -56,7 +56,8 @@ class SceneView {
     // (a pointer compare) rather than by dynamic_cast, which was half the walk's time.
     struct Kinds {
         const ClassInfo *mesh_renderer = nullptr, *camera = nullptr, *light = nullptr,
-                        *model_renderer = nullptr, *sky = nullptr;
+                        *model_renderer = nullptr, *sky = nullptr, *skid_marks = nullptr,
+                        *tyre_smoke = nullptr;
         const ClassInfo *ui_rect = nullptr, *image = nullptr, *button = nullptr, *slider = nullptr,
                         *label = nullptr, *on_screen_controls = nullptr;
     };
