@@ -38,7 +38,7 @@ void CarLook::physics_tick() {
     if (!car) return;
     const VehicleStatus& s = car->status();
     const glm::vec3 up = transform().rotation() * glm::vec3(0, 1, 0);
-    const float radius = car->wheelRadius;
+    const float radius = car->tuning.wheel_radius;
     const float speed = s.speed_mph / mph_per_mps;
     ++m_tick;
     for (std::size_t i = 0; i < s.wheels.size(); ++i) {

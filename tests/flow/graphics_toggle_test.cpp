@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/register_components.hpp"
+#include "platform/ui/register_components.hpp"
 #include "platform/render/graphics_quality.hpp"
 #include "support/engine_fixture.hpp"
 
@@ -12,7 +13,8 @@ namespace {
 class GraphicsToggleTest : public testing::EngineFixture {};
 
 TEST_F(GraphicsToggleTest, StepsThroughAutoHighAndLowAndRemembersIt) {
-    register_game_components(registry);
+    register_ui_components(registry);
+    register_flow_components(registry);
     make_engine();
     open(0, R"({"objects": [
       {"id": 1, "name": "Label", "components": [{"type": "UiRect"}, {"type": "Label"}]},
@@ -24,7 +26,7 @@ TEST_F(GraphicsToggleTest, StepsThroughAutoHighAndLowAndRemembersIt) {
     for (const char* next : {"high", "low", "auto", "high"}) {
         toggle.Toggle();
         frames(1);
-        EXPECT_EQ(prefs.strings[graphics_quality_key], next);
+        EXPECT_EQ(prefs.get_string(graphics_quality_key), next);
         EXPECT_EQ(label.text, std::string("Graphics: ") + next);
     }
 }

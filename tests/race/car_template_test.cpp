@@ -2,10 +2,11 @@
 // car to reach it is always its "CarPos" collider, so a finish can tell the player's win from
 // any other part of the car arriving.
 #include "driving/car_user_control.hpp"
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/register_components.hpp"
 #include "platform/render/register_components.hpp"
+#include "platform/ui/register_components.hpp"
 #include "platform/ui/ui_system.hpp"
 
 #include "support/engine_fixture.hpp"
@@ -31,6 +32,7 @@ class FinishProbe : public Component {
 class CarTemplates : public EngineFixture {
   protected:
     CarTemplates() {
+        register_ui_components(registry);
         register_game_components(registry);
         register_physics_components(registry);
         register_render_components(registry);
@@ -49,7 +51,7 @@ class CarTemplates : public EngineFixture {
 TEST_F(CarTemplates, TheNoseReachesAFinishFirstAtTopSpeed) {
     for (int pointer = 0; pointer < 5; ++pointer) {
         SCOPED_TRACE("car " + std::to_string(pointer));
-        prefs.ints["pointer"] = pointer;
+        prefs.set_int("pointer", pointer);
         open(0, R"({"objects": [
           {"id": 1, "template": "vehicle_catalogue"},
           {"id": 2, "name": "Start", "position": [0, 1, 0]},

@@ -1,18 +1,19 @@
 #include "platform/app/window_app.hpp"
 
-#include "flow/sound_toggle.hpp"
 #include "platform/app/audio.hpp"
 #include "platform/app/driving_controls.hpp"
 #include "platform/app/frame_pacer.hpp"
 #include "platform/app/game.hpp"
 #include "platform/app/options.hpp"
 #include "platform/app/script.hpp"
-#include "platform/core/car_physics.hpp"
+#include "platform/core/game_module.hpp"
+#include "platform/physics/car_physics.hpp"
 #include "platform/render/gl_window.hpp"
 #include "platform/render/graphics_quality.hpp"
+#include "platform/render/overlay_view.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/scene_view.hpp"
-#include "platform/ui/steering_control.hpp"
+#include "platform/ui/widgets.hpp"
 
 #include <SDL.h>
 
@@ -142,7 +143,8 @@ class WindowApp {
     void run_frame(double dt) {
         Engine& engine = m_game.engine();
         Input& input = m_game.input();
-        m_pedals.update(engine, m_game.ui(), PedalKeys::forward_keys(input) || m_trigger_forward,
+        m_pedals.update(m_game.module(), engine, m_game.ui(),
+                        PedalKeys::forward_keys(input) || m_trigger_forward,
                         PedalKeys::back_keys(input) || m_trigger_back);
         const Scene* before = &engine.scene();
         engine.run_frame(dt);
@@ -159,8 +161,8 @@ class WindowApp {
 
     void update_sound() {
         Engine& engine = m_game.engine();
-        m_audio.set_muted(m_game.prefs().get_int(sound_muted_key) == 1);
-        const GameObject* car = engine.scene().find("Car(Clone)");
+        m_audio.set_muted(m_game.module().sound_muted(engine));
+        const GameObject* car = m_game.module().player_car(engine);
         const CarPhysics* physics = car ? car->get_component<CarPhysics>() : nullptr;
         if (physics)
             m_audio.set_engine(engine.time_scale() > 0.0f, physics->current_speed_mph(),
@@ -174,6 +176,7 @@ class WindowApp {
         m_renderer.set_shadow_quality(m_graphics.quality(
             graphics_choice_named(m_game.prefs().get_string(graphics_quality_key))));
         m_view.build(m_game.engine().scene(), size, m_frame);
+        m_overlays.build(m_game.ui().overlays(), size, m_frame);
         m_renderer.render(m_frame, size);
     }
 
@@ -204,7 +207,7 @@ class WindowApp {
     }
 
     void lose_focus() {
-        pause_level(m_game.engine());
+        m_game.module().pause(m_game.engine());
         m_game.ui().release_all();
         m_game.input().release_all();
         m_fingers.clear();
@@ -233,7 +236,7 @@ class WindowApp {
     }
 
     void update_pads() {
-        OnScreenControls::hidden = !m_pads.empty();
+        m_game.input().set_gamepad_connected(!m_pads.empty());
         if (m_pads.empty()) {
             m_game.input().set_axis("Horizontal", "gamepad", 0.0f);
             m_trigger_forward = m_trigger_back = false;
@@ -253,14 +256,17 @@ class WindowApp {
             case SDL_FINGERDOWN: {
                 const int finger = finger_id(e.tfinger.touchId, e.tfinger.fingerId);
                 const glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * screen();
-                if (GameObject* hit = ui.hit_test(at, screen())) ui.pointer_down(finger, *hit);
+                // A service's overlay (an advert, the store's dialog) takes it first.
+                if (!ui.overlay_pointer_down(finger, at, screen()))
+                    if (GameObject* hit = ui.hit_test(at, screen())) ui.pointer_down(finger, *hit);
                 if (finger == 0) input.set_pointer_held(true);
                 break;
             }
             case SDL_FINGERUP: {
                 const int finger = finger_id(e.tfinger.touchId, e.tfinger.fingerId);
                 const glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * screen();
-                ui.pointer_up(finger, ui.hit_test(at, screen()));
+                if (!ui.overlay_pointer_up(finger, at, screen()))
+                    ui.pointer_up(finger, ui.hit_test(at, screen()));
                 if (finger == 0) input.set_pointer_held(false);
                 m_fingers.erase(std::make_pair(e.tfinger.touchId, e.tfinger.fingerId));
                 break;
@@ -275,7 +281,7 @@ class WindowApp {
                 if (const char* name = key_name(e.key.keysym.sym)) {
                     const bool down = e.type == SDL_KEYDOWN;
                     if (down && !e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE)
-                        pause_level(engine);
+                        m_game.module().pause(engine);
                     input.set_key(name, down);
                     const float right = input.key("right") || input.key("d") ? 1.0f : 0.0f;
                     const float left = input.key("left") || input.key("a") ? 1.0f : 0.0f;
@@ -303,7 +309,7 @@ class WindowApp {
                     m_trigger_back = stick(e.caxis.value) > trigger_pressed;
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) pause_level(engine);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) m_game.module().pause(engine);
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.set_key("space", true);
                 break;
             case SDL_CONTROLLERBUTTONUP:
@@ -326,6 +332,7 @@ class WindowApp {
     GlWindow& m_window;
     Renderer& m_renderer;
     SceneView m_view;
+    OverlayView m_overlays;
     Audio m_audio;
     FramePacer m_pacer;
     PedalKeys m_pedals;

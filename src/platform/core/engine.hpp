@@ -7,6 +7,7 @@
 #include "platform/core/routine.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/scene_loader.hpp"
+#include "platform/core/service_queue.hpp"
 
 #include <atomic>
 #include <filesystem>
@@ -16,13 +17,16 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarmac {
 
+class AdService;
 class ComponentRegistry;
 class Input;
 class Prefs;
+class PurchaseService;
 
 // Progress of an asynchronous scene load: the file is parsed on a worker thread (progress
 // rises to 0.9), then the main thread builds the scene at the end of a frame (done).
@@ -52,7 +56,6 @@ struct EngineConfig {
 // scene loading and the error dispatcher. One per process; everything runs on the main thread.
 class Engine {
   public:
-    static constexpr float fixed_step = 0.02f;     // seconds of world time per physics tick
     static constexpr double max_frame_time = 0.25; // longer frames are cut to this
     static constexpr int max_steps_per_frame = 5;  // physics ticks beyond this are dropped
 
@@ -70,6 +73,16 @@ class Engine {
     Prefs& prefs() const;
     Input& input() const;
 
+    // --- services -----------------------------------------------------------------------
+    // Where the ad and purchase services leave their callbacks; delivered in each frame's
+    // first step.
+    ServiceQueue& services() { return m_services; }
+    // The ad and purchase services the runner picked; a configuration error when it gave none.
+    AdService& ads() const;
+    PurchaseService& purchasing() const;
+    void set_ad_service(AdService* ads) { m_ads = ads; }
+    void set_purchase_service(PurchaseService* purchasing) { m_purchasing = purchasing; }
+
     // --- scenes -------------------------------------------------------------------------
     Scene& scene() { return *m_scene; }
     int scene_count() const { return static_cast<int>(m_config.scene_files.size()); }
@@ -86,12 +99,15 @@ class Engine {
     // A copy of a template at a world pose, as a root object; woken at once.
     GameObject& instantiate(const TemplateRef& t, glm::vec3 position, glm::quat rotation);
     void destroy(GameObject& object) { m_scene->destroy(object); }
+    // The template as built from its file, outside every scene and never woken: for reading
+    // what it is set up with (a car's name and price) without a copy that runs. Built once.
+    const GameObject& template_prototype(const TemplateRef& t);
 
     // --- time ---------------------------------------------------------------------------
     float time_scale() const { return m_time_scale; }
     void set_time_scale(float scale);
     // The frame's time times the world clock scale; the step length inside a physics tick.
-    float delta_time() const { return m_in_physics ? fixed_step : m_delta; }
+    float delta_time() const { return m_in_physics ? physics_step : m_delta; }
     float unscaled_delta_time() const { return m_unscaled_delta; }
     // Seconds of world time since start-up (frozen while the scale is 0).
     double world_time() const { return m_world_time; }
@@ -185,7 +201,12 @@ class Engine {
     TemplateLibrary m_templates;
     SceneBuilder m_builder;
     std::unique_ptr<Scene> m_scene;
+    std::unique_ptr<Scene> m_prototypes; // never live: nothing in it wakes
+    std::unordered_map<const Template*, const GameObject*> m_prototype_roots;
     std::unique_ptr<PhysicsSystem> m_physics;
+    ServiceQueue m_services;
+    AdService* m_ads = nullptr;
+    PurchaseService* m_purchasing = nullptr;
 
     float m_time_scale = 1.0f;
     float m_delta = 0.0f;

@@ -13,7 +13,7 @@
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/model_renderer.hpp"
 #include "platform/render/sky.hpp"
-#include "platform/ui/steering_control.hpp"
+#include "platform/ui/on_screen_controls.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace tarmac {

@@ -11,11 +11,12 @@
 #include "platform/render/register_components.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/scene_view.hpp"
+#include "platform/ui/register_components.hpp"
 #include "platform/ui/widgets.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/glb_builder.hpp"
 
-#include "allocation_counter.hpp"
+#include "support/allocation_counter.hpp"
 
 namespace tarmac {
 namespace {
@@ -213,9 +214,9 @@ TEST_F(LookGl, ASteadyFrameWithModelsShadowsSkyAndEffectsAllocatesNothing) {
         frame_with_effects();
         window->swap();
     }
-    const long before = testing::allocations();
+    const long before = testing::new_allocations();
     frame_with_effects();
-    EXPECT_EQ(testing::allocations() - before, 0);
+    EXPECT_EQ(testing::new_allocations() - before, 0);
     EXPECT_EQ(renderer->stats().effects, 2);
     EXPECT_EQ(renderer->stats().shadows, 0); // the map, not the blob, on high
     EXPECT_GT(renderer->stats().shadow_casters, 0);
