@@ -2,7 +2,7 @@
 timer and pause button, and its panels (pause, time is up, win, game over) with the components
 behind them. The two buttons that lead to a particular level (Restart, Continue) and the title
 are left to each level, which sets them by overrides of its copy (level.py)."""
-from . import names, readouts
+from . import monetisation, names, readouts
 from .common import binding, button, fill, label, panel, rect, ref
 
 NAME = "level_hud"
@@ -41,10 +41,13 @@ def hud():
                    position=(0, 60)),
             button("PauseQuit", "Quit", binding(at + "PauseMenu", "Pausemanu.quuit"), position=(0, 180))]),
         panel("LosePanel", "Time is up", [
-            button("LoseBack", "Level select", binding(at + CLOCK, "countdown.back"), position=(0, -60)),
+            monetisation.also_shows_interstitial(
+                button("LoseBack", "Level select", binding(at + CLOCK, "countdown.back"),
+                       position=(0, -60)), ROOT),
             button("LoseRestart", "Restart", position=(0, 60))]),
         win_panel(at),
         {"name": "GameOver", "components": [{"type": "gameovermenu"}]},
+        monetisation.interstitial(),
         panel("GameOverPanel", "Game over", [
             button("GameOverRestart", "Main menu", binding(at + "GameOver", "gameovermenu.Restart"),
                    position=(0, -60)),

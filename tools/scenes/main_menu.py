@@ -1,5 +1,6 @@
-"""Scene 0, the main menu: the title, Play, Cars, Exit, the sound toggle and the wallet."""
-from . import readouts
+"""Scene 0, the main menu: the title, Play, Cars, Exit, the sound toggle, the wallet, and the
+adverts and coin shop (monetisation.py)."""
+from . import monetisation, readouts
 from .common import background, binding, button, fill, label, pace, rect, ref
 
 
@@ -14,7 +15,7 @@ def build(scene):
         button("Play", "Play", binding("Menu", "firstmenuscreen.playgame"), position=(0, -40)),
         button("Cars", "Cars", binding("Menu", "firstmenuscreen.carOption"), position=(0, 80)),
         button("Exit", "Exit", binding("Menu", "firstmenuscreen.exitt"), position=(0, 200)),
-    ]
+    ] + monetisation.main_menu()
 
 
 def sound_toggle():
