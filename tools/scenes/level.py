@@ -2,7 +2,7 @@
 level HUD template, whose title and level-bound buttons it overrides. level_1.py ... level_6.py
 call `build` with their number; what differs between levels belongs here as a parameter or in
 the modules it calls (track.py, race.py)."""
-from . import level_hud, race, track
+from . import level_hud, monetisation, race, track
 from .common import binding, override, pace
 
 LEVELS = 6
@@ -27,5 +27,6 @@ def hud(number):
         override(level_hud.RESTART, "Button", onClick=[
             binding(HUD, f"countdown.RestartLevel{number}", below=level_hud.CLOCK)]),
         override(level_hud.CONTINUE, "Button", onClick=[
-            binding(HUD, continue_operation(number), below=level_hud.WIN_PANEL)]),
+            binding(HUD, continue_operation(number), below=level_hud.WIN_PANEL),
+            monetisation.show_interstitial(HUD, in_copy=True)]),
     ]}

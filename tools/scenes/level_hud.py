@@ -3,7 +3,7 @@ timer, place read-out, start banner and pause button, and its panels (pause, rac
 game over, the "win" contact's menu) with the components behind them. The two buttons that lead
 to a particular level (Restart, Continue) and the title are left to each level, which sets them
 by overrides of its copy (level.py); the race of each level refers into its copy (race.py)."""
-from . import names
+from . import monetisation, names
 from .common import binding, button, fill, label, panel, rect, ref
 
 NAME = "level_hud"
@@ -46,10 +46,13 @@ def hud():
             button("PauseQuit", "Quit", binding(at + "PauseMenu", "Pausemanu.quuit"), position=(0, 180))]),
         # One lose panel for both endings: the clock running out and a rival finishing first.
         panel(LOSE_PANEL, "Race lost", [
-            button("LoseBack", "Level select", binding(at + CLOCK, "countdown.back"), position=(0, -60)),
+            monetisation.also_shows_interstitial(
+                button("LoseBack", "Level select", binding(at + CLOCK, "countdown.back"),
+                       position=(0, -60)), ROOT),
             button("LoseRestart", "Restart", position=(0, 60))]),
         win_panel(at),
         {"name": "GameOver", "components": [{"type": "gameovermenu"}]},
+        monetisation.interstitial(),
         panel("GameOverPanel", "Game over", [
             button("GameOverRestart", "Main menu", binding(at + "GameOver", "gameovermenu.Restart"),
                    position=(0, -60)),
