@@ -66,13 +66,13 @@ def mark(name, roll):
 def distance(at, name="DistanceText"):
     """The distance read-out: `score` shows the z of its `player`, which the level sets (the
     HUD template cannot name a level's object)."""
-    readout = label(name, "0", anchor=(0, 0), position=(110, 80), size=(180, 50), font=36)
+    readout = label(name, "0", anchor=(0, 0), position=(150, 205), size=(260, 50), font=34)
     readout["components"].append({"type": "score", "scoretext": ref(at + name)})
-    return [label("DistanceCaption", "Distance", anchor=(0, 0), position=(110, 40),
-                  size=(180, 40), font=24), readout]
+    return [label("DistanceCaption", "Distance", anchor=(0, 0), position=(150, 168),
+                  size=(260, 34), font=22), readout]
 
 
-def wallet(path, anchor=(0, 0), position=(110, 130), component="Coin"):
+def wallet(path, anchor=(0, 0), position=(150, 60), component="Coin"):
     """A wallet label ("$ 0") at `path`, kept current by a Coin on it. With component None,
     the label only: a component elsewhere (playoptionscr) writes it."""
     name = path.rsplit("/", 1)[-1]
