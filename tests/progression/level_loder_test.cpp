@@ -4,6 +4,9 @@
 
 #include "support/engine_fixture.hpp"
 
+#include <chrono>
+#include <thread>
+
 using namespace tarmac;
 using namespace tarmac::testing;
 
@@ -40,10 +43,14 @@ class SecondPress : public EngineFixture {
         engine_->call(loader, *loader.class_info().op("LoadLevel"), index);
     }
     std::string percent() { return engine_->scene().find("Percent")->get_component<Label>()->text; }
-    // Frames until the scene changes (the background parse takes its own time), at most 5 s.
+    // Frames until the scene changes, at most 5 s of wall-clock time: the background parse
+    // takes its own time, which a loaded machine stretches well past 300 quick frames.
     void until_loaded() {
-        for (int i = 0; i < 300 && engine_->scene().build_index() == 1; ++i)
+        for (int i = 0; i < 5000 && engine_->scene().build_index() == 1; ++i) {
             frames(1);
+            if (engine_->scene().build_index() == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 };
 
@@ -59,9 +66,14 @@ TEST_F(SecondPress, InTheSameFrameLoadsTheSecondLevel) {
 }
 
 TEST_F(SecondPress, AFrameLaterStartsASecondRoutineOnTheSameBarAndLoadsTheSecondLevel) {
+    // A level big enough that its parse outlasts a frame.
+    std::string objects;
+    for (int i = 0; i < 20000; ++i)
+        objects += std::string(i ? "," : "") + R"({"name": "Tree)" + std::to_string(i) + R"("})";
+    write("scenes/4.json", R"({"objects": [)" + objects + "]}");
     press(4);
     frames(1);
-    if (engine_->scene().build_index() != 1) GTEST_SKIP() << "the first load was done at once";
+    ASSERT_EQ(engine_->scene().build_index(), 1) << "the first load was done within its frame";
     press(2);
     // Both routines now step on every frame; the second request replaced the first.
     for (int i = 0; i < 3 && engine_->scene().build_index() == 1; ++i) {

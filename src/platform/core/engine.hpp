@@ -7,6 +7,7 @@
 #include "platform/core/routine.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/scene_loader.hpp"
+#include "platform/core/service_queue.hpp"
 
 #include <atomic>
 #include <filesystem>
@@ -21,9 +22,11 @@
 
 namespace tarmac {
 
+class AdService;
 class ComponentRegistry;
 class Input;
 class Prefs;
+class PurchaseService;
 
 // Progress of an asynchronous scene load: the file is parsed on a worker thread (progress
 // rises to 0.9), then the main thread builds the scene at the end of a frame (done).
@@ -64,9 +67,21 @@ class Engine {
     Log& log() { return m_log; }
     const ComponentRegistry& registry() const { return m_registry; }
     TemplateLibrary& templates() { return m_templates; }
+    // Where scenes, templates, models and textures are read from.
+    const std::filesystem::path& data_dir() const { return m_config.data_dir; }
     // The progress store; a configuration error when the runner gave none.
     Prefs& prefs() const;
     Input& input() const;
+
+    // --- services -----------------------------------------------------------------------
+    // Where the ad and purchase services leave their callbacks; delivered in each frame's
+    // first step.
+    ServiceQueue& services() { return m_services; }
+    // The ad and purchase services the runner picked; a configuration error when it gave none.
+    AdService& ads() const;
+    PurchaseService& purchasing() const;
+    void set_ad_service(AdService* ads) { m_ads = ads; }
+    void set_purchase_service(PurchaseService* purchasing) { m_purchasing = purchasing; }
 
     // --- scenes -------------------------------------------------------------------------
     Scene& scene() { return *m_scene; }
@@ -189,6 +204,9 @@ class Engine {
     std::unique_ptr<Scene> m_prototypes; // never live: nothing in it wakes
     std::unordered_map<const Template*, const GameObject*> m_prototype_roots;
     std::unique_ptr<PhysicsSystem> m_physics;
+    ServiceQueue m_services;
+    AdService* m_ads = nullptr;
+    PurchaseService* m_purchasing = nullptr;
 
     float m_time_scale = 1.0f;
     float m_delta = 0.0f;
