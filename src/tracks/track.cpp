@@ -138,7 +138,12 @@ void Track::physics_tick() {
             c.speed = controller->status().forward_speed;
         else if (c.physics)
             c.speed = c.physics->current_speed_mph() / mph_per_mps;
+        const bool first = c.place.index == Waypoints::no_hint;
+        const float before = c.place.distance;
         c.place = m_waypoints->locate(c.position, c.place.index);
+        // Laps counted: a car on the grid behind the start line has a little way to go.
+        c.travelled = first ? m_waypoints->ahead(0.0f, c.place.distance)
+                            : c.travelled + m_waypoints->ahead(before, c.place.distance);
     }
 }
 

@@ -17,6 +17,7 @@ struct RacingCar {
     GameObject* object = nullptr;
     CarPhysics* physics = nullptr;
     Waypoints::Place place;     // where it is along the lap
+    float travelled = 0.0f;     // m along the lap from the start line, laps counted
     glm::vec3 position{0.0f};   // its object's, in the world
     glm::vec3 forward{0, 0, 1}; // its nose
     glm::vec3 up{0, 1, 0};

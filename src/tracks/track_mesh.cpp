@@ -61,6 +61,41 @@ class Solid {
     CollisionMesh& m_mesh;
 };
 
+// The waypoints the collision meshes are built on: all of them in bends, and only the ends of
+// runs that lie on one straight line at one width (up to a few tens of metres long), so that the
+// physics walks a shallower tree on every wheel ray.
+std::vector<std::size_t> collision_stations(const Waypoints& wp) {
+    constexpr float tolerance = 0.02f; // m off the chord
+    constexpr float longest = 30.0f;   // m of one run
+    const std::size_t n = wp.size();
+    std::vector<std::size_t> out;
+    std::size_t from = 0;
+    out.push_back(0);
+    while (from < n) {
+        std::size_t to = from + 1;
+        // Extend the run while every point between stays on the chord.
+        while (to + 1 <= n) {
+            const std::size_t next = to + 1;
+            const Waypoint& a = wp[from];
+            const Waypoint& b = wp[next % n];
+            const glm::vec3 chord = b.position - a.position;
+            const float length = glm::length(chord);
+            bool straight = length <= longest && b.width == a.width;
+            for (std::size_t k = from + 1; k < next && straight; ++k) {
+                const glm::vec3 off = wp[k].position - a.position;
+                const glm::vec3 aside = off - glm::dot(off, chord) / (length * length) * chord;
+                straight = glm::length(aside) <= tolerance && wp[k].width == a.width;
+            }
+            if (!straight || next > n) break;
+            to = next;
+        }
+        if (to >= n) break;
+        out.push_back(to);
+        from = to;
+    }
+    return out;
+}
+
 glm::vec3 across(const Waypoint& w, float offset, float lift = 0.0f) {
     return w.position + offset * w.right + lift * up;
 }
@@ -148,7 +183,8 @@ Section section(const Waypoint& w, const TrackLayout& layout, float side) {
             across(w, outer, layout.barrier_height), across(w, outer)};
 }
 
-void build_barriers(const Waypoints& wp, const TrackLayout& layout, TrackMeshes& out) {
+void build_barriers(const Waypoints& wp, const TrackLayout& layout,
+                    const std::vector<std::size_t>& stations, TrackMeshes& out) {
     Drawn drawn(out.barriers);
     Solid solid(out.barrier_walls);
     const std::size_t n = wp.size();
@@ -171,37 +207,37 @@ void build_barriers(const Waypoints& wp, const TrackLayout& layout, TrackMeshes&
             for (std::uint32_t face = 0; face < 3; ++face)
                 drawn.quad(a + 2 * face, b + 2 * face, a + 2 * face + 1, b + 2 * face + 1);
         }
-        // Solid: one closed tube (bottom included).
+        // Solid: the inner face, the top and the outer face, standing on the verge, which
+        // closes it from below; on the collision stations.
         const auto base = static_cast<std::uint32_t>(out.barrier_walls.vertices.size());
-        for (std::size_t i = 0; i < n; ++i) {
+        for (const std::size_t i : stations) {
             const Section s = section(wp[i], layout, side);
             for (const glm::vec3 p : {s.inner_low, s.inner_high, s.outer_high, s.outer_low})
                 solid.vertex(p);
         }
-        for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t m = stations.size();
+        for (std::size_t i = 0; i < m; ++i) {
             const auto a = base + static_cast<std::uint32_t>(4 * i);
-            const auto b = base + static_cast<std::uint32_t>(4 * ((i + 1) % n));
-            for (std::uint32_t k = 0; k < 4; ++k) {
-                const std::uint32_t next = (k + 1) % 4;
-                solid.quad(a + k, b + k, a + next, b + next);
-            }
+            const auto b = base + static_cast<std::uint32_t>(4 * ((i + 1) % m));
+            for (std::uint32_t k = 0; k < 3; ++k)
+                solid.quad(a + k, b + k, a + k + 1, b + k + 1);
         }
     }
 }
 
-void build_surface(const Waypoints& wp, const TrackLayout& layout, TrackMeshes& out) {
+void build_surface(const Waypoints& wp, const TrackLayout& layout,
+                   const std::vector<std::size_t>& stations, TrackMeshes& out) {
     Solid solid(out.surface);
-    const std::size_t n = wp.size();
-    constexpr std::uint32_t columns = 5; // verge, two road halves, verge: four strips
-    for (std::size_t i = 0; i < n; ++i) {
-        const float half = 0.5f * wp[i].width;
-        const float edge = half + layout.verge;
-        for (const float o : {-edge, -half, 0.0f, half, edge})
+    constexpr std::uint32_t columns = 3; // barrier to centre line to barrier: two strips
+    for (const std::size_t i : stations) {
+        const float edge = 0.5f * wp[i].width + layout.verge;
+        for (const float o : {-edge, 0.0f, edge})
             solid.vertex(across(wp[i], o));
     }
-    for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t m = stations.size();
+    for (std::size_t i = 0; i < m; ++i) {
         const auto a = static_cast<std::uint32_t>(columns * i);
-        const auto b = static_cast<std::uint32_t>(columns * ((i + 1) % n));
+        const auto b = static_cast<std::uint32_t>(columns * ((i + 1) % m));
         for (std::uint32_t k = 0; k + 1 < columns; ++k)
             solid.quad(a + k, b + k, a + k + 1, b + k + 1);
     }
@@ -222,6 +258,7 @@ void build_ground(const Waypoints& wp, const TrackLayout& layout, TrackMeshes& o
     const auto rows = static_cast<std::uint32_t>(std::ceil((hi.y - lo.y) / cell));
     Drawn drawn(out.ground);
     Solid solid(out.ground_floor);
+    out.ground_floor.smooth_edges = false; // nothing slides on it: the barriers keep all in
     const float floor = y - layout.ground_drop;
     for (std::uint32_t r = 0; r <= rows; ++r)
         for (std::uint32_t c = 0; c <= cols; ++c) {
@@ -246,8 +283,9 @@ TrackMeshes build_track_meshes(const Waypoints& waypoints, const TrackLayout& la
     build_road(waypoints, out);
     build_markings(waypoints, layout, out);
     build_verges(waypoints, layout, out);
-    build_barriers(waypoints, layout, out);
-    build_surface(waypoints, layout, out);
+    const std::vector<std::size_t> stations = collision_stations(waypoints);
+    build_barriers(waypoints, layout, stations, out);
+    build_surface(waypoints, layout, stations, out);
     build_ground(waypoints, layout, out);
     return out;
 }

@@ -13,9 +13,9 @@ struct TrackLayout {
     float verge = 3.0f;             // flat verge between the road's edge and the barrier
     float barrier_height = 1.2f;    // the chassis is swept against walls, the wheel rays are not:
     float barrier_thickness = 0.8f; // walls stay thick and closed so that no car slips through
-    float ground_cell = 40.0f;      // the ground's squares: round bodies sink into huge boxes
+    float ground_cell = 50.0f;      // the ground's squares: round bodies sink into huge boxes
     float ground_margin = 300.0f;   // ground beyond the circuit's outermost point
-    float ground_drop = 0.1f;       // the ground lies this far below the road
+    float ground_drop = 0.3f;       // below the road, out of reach of the wheel rays on it
     float kerb_bend = 1.0f / 150.0f; // 1/m: bends at least this tight get kerbs
 };
 
@@ -25,10 +25,10 @@ struct TrackMeshes {
     MeshData road;     // asphalt, edge to edge
     MeshData markings; // kerbs and lines a hair above the road, in their own colours
     MeshData verge;    // between the road's edges and the barriers
-    MeshData barriers; // both sides, closed
+    MeshData barriers; // both sides
     MeshData ground;   // under and around everything
     CollisionMesh surface;       // road and verges, flat from barrier to barrier
-    CollisionMesh barrier_walls; // the barriers, closed
+    CollisionMesh barrier_walls; // the barriers: inner face, top, outer face on the verge
     CollisionMesh ground_floor;  // the ground
 };
 

@@ -15,7 +15,7 @@ constexpr glm::vec3 up{0.0f, 1.0f, 0.0f};
 constexpr float curvature_span = 8.0f;
 // A car seen further than this from the segments near its hint is searched for everywhere.
 constexpr float lost_distance = 25.0f;
-constexpr std::size_t hint_window = 12; // segments each way
+constexpr std::size_t hint_window = 4; // segments each way: a car moves a metre a tick at most
 
 glm::vec3 level(glm::vec3 v) {
     return {v.x, 0.0f, v.z};

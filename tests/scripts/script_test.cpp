@@ -234,6 +234,11 @@ TEST(MalformedScript, StopsWithStatusTwoNamingTheLine) {
         {"scene\nscreenshot shot.png\n", "screenshot needs a window"},
         {"scene\nspeed\n", "no car has been placed"},
         {"scene\nwhere Nobody\n", "no active object named \"Nobody\""},
+        {"scene\nautopilot on\n", "no race to drive in this scene"},
+        {"scene\nautopilot off\n", "no race to drive in this scene"},
+        {"scene\nautopilot on fast\n", "PACE must be a number"},
+        {"scene\nautopilot on 1.5\n", "PACE must be 0.1 to 1"},
+        {"scene\nautopilot sideways\n", "expected: autopilot on [PACE], or autopilot off"},
     };
     const std::string game = std::string("'") + TARMAC_BINARY_DIR +
                              "/tarmac' --headless --prefs '" +
