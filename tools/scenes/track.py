@@ -2,6 +2,9 @@
 road, kerbs and lane stripes, tyre walls and trees beside it, and the minimap's frame."""
 from .common import rect
 
+MINIMAP_CAMERA = "MinimapCamera"
+
+
 # Each level's sky (the Sky component's mood) and where its sun stands (the Sun's rotation:
 # it shines along its +z).
 MOODS = {1: ("day", [50, 30, 0]), 2: ("dusk", [9, 160, 0]), 3: ("overcast", [60, 30, 0]),
@@ -59,7 +62,7 @@ def build(number):
          "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": [0.55, 0.7, 0.88, 1]},
                         {"type": "followcemera", "distance": 8, "height": 3.5},
                         {"type": "ChaseCameraFeel"}]},
-        {"name": "MinimapCamera", "position": [0, 120, 0], "rotation": [90, 0, 0],
+        {"name": MINIMAP_CAMERA, "position": [0, 120, 0], "rotation": [90, 0, 0],
          "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 60,
                          "viewportRect": [0.78, 0.45, 0.2, 0.3], "depth": 1,
                          "backgroundColor": [0.2, 0.25, 0.2, 1]},
