@@ -358,7 +358,10 @@ struct PairKey {
     ColliderId lo, hi;
     bool trigger = false;
     int apart = 0; // steps a solid pair has been apart while still counted as touching
-    auto operator<=>(const PairKey& o) const { return std::tie(lo, hi) <=> std::tie(o.lo, o.hi); }
+    auto operator<=>(const PairKey& o) const {
+        if (const auto first = lo <=> o.lo; first != 0) return first;
+        return hi <=> o.hi;
+    }
     bool operator==(const PairKey& o) const { return lo == o.lo && hi == o.hi; }
 };
 
