@@ -18,6 +18,7 @@
 #include "platform/render/register_components.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/scene_view.hpp"
+#include "platform/store/memory_prefs.hpp"
 #include "platform/store/prefs.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -156,17 +157,6 @@ void BM_MeasureLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasureLabels)->Unit(benchmark::kMicrosecond);
 
-class NoPrefs final : public Prefs {
-  public:
-    std::int32_t get_int(std::string_view) const override { return 0; }
-    void set_int(std::string_view, std::int32_t) override {}
-    const std::string& get_string(std::string_view) const override { return m_empty; }
-    void set_string(std::string_view, std::string_view) override {}
-
-  private:
-    std::string m_empty;
-};
-
 // The same race as a scene: 200 mesh renderers (cars of a body and four wheels, trackside
 // posts), a chase camera, a minimap, a light and 30 labels on panels.
 std::string race_scene_json() {
@@ -229,7 +219,7 @@ struct RaceScene {
     }
     ComponentRegistry registry;
     Log log;
-    NoPrefs prefs;
+    MemoryPrefs prefs;
     Input input;
     std::filesystem::path dir;
     std::unique_ptr<Engine> engine;

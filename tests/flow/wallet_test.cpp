@@ -1,12 +1,15 @@
 #include "flow/wallet.hpp"
-#include <optional>
 
-#include "support/engine_fixture.hpp"
+#include "platform/core/errors.hpp"
+#include "platform/store/memory_prefs.hpp"
+
+#include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <vector>
 
 using namespace tarmac;
-using tarmac::testing::FakePrefs;
 
 namespace {
 
@@ -38,29 +41,31 @@ TEST(Wallet, CreditsAndDebits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakePrefs prefs;
-        if (c.balance) prefs.ints["currency"] = *c.balance;
-        const auto before = prefs.ints;
+        MemoryPrefs prefs;
+        if (c.balance) prefs.set_int("currency", *c.balance);
+        const int writes_before = prefs.writes();
         bool paid = true;
         if (c.op == '+')
             credit(prefs, c.amount);
         else
             paid = debit(prefs, c.amount);
         EXPECT_EQ(paid, c.paid);
-        if (c.after)
-            EXPECT_EQ(prefs.ints.at("currency"), *c.after);
-        else
-            EXPECT_EQ(prefs.ints, before);
+        if (c.after) {
+            EXPECT_EQ(prefs.get_int("currency"), *c.after);
+        } else {
+            EXPECT_EQ(prefs.writes(), writes_before);
+            EXPECT_EQ(prefs.get_int("currency"), c.balance.value_or(0));
+        }
     }
 }
 
 TEST(Wallet, AFailedWriteReachesTheCaller) {
-    FakePrefs prefs;
-    prefs.ints["currency"] = 600;
-    prefs.fail_writes = true;
+    MemoryPrefs prefs;
+    prefs.set_int("currency", 600);
+    prefs.set_fail_writes(true);
     EXPECT_THROW(credit(prefs, 10), StoreError);
     EXPECT_THROW(debit(prefs, 500), StoreError);
-    EXPECT_EQ(prefs.ints.at("currency"), 600);
+    EXPECT_EQ(prefs.get_int("currency"), 600);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ class CarTemplates : public EngineFixture {
 TEST_F(CarTemplates, TheNoseReachesAFinishFirstAtTopSpeed) {
     for (int pointer = 0; pointer < 5; ++pointer) {
         SCOPED_TRACE("car " + std::to_string(pointer));
-        prefs.ints["pointer"] = pointer;
+        prefs.set_int("pointer", pointer);
         open(0, R"({"objects": [
           {"id": 1, "template": "vehicle_catalogue"},
           {"id": 2, "name": "Start", "position": [0, 1, 0]},

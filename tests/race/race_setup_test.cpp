@@ -52,8 +52,8 @@ TEST_F(RaceSetup, TheStoredPointerPicksTheCar) {
         {std::nullopt, "red"}, {0, "red"}, {2, "blue"}};
     for (const auto& [pointer, name] : cases) {
         SCOPED_TRACE(name);
-        prefs.ints.clear();
-        if (pointer) prefs.ints["pointer"] = *pointer;
+        prefs.clear();
+        if (pointer) prefs.set_int("pointer", *pointer);
         open(0, level(three));
         ASSERT_NE(placed(), nullptr);
         EXPECT_EQ(placed()->get_component<CarUserControl>()->carName, name);
@@ -77,7 +77,7 @@ TEST_F(RaceSetup, AnIndexOutsideTheCataloguePlacesNoCarAndTheLevelRuns) {
     for (int pointer : {-1, 3, 99}) {
         SCOPED_TRACE(pointer);
         lines.clear();
-        prefs.ints["pointer"] = pointer;
+        prefs.set_int("pointer", pointer);
         open(0, level(three));
         EXPECT_EQ(placed(), nullptr);
         ASSERT_EQ(errors().size(), 1u);
@@ -87,7 +87,7 @@ TEST_F(RaceSetup, AnIndexOutsideTheCataloguePlacesNoCarAndTheLevelRuns) {
         EXPECT_TRUE(engine_->scene().find("Ticker")->get_component<FixedButton>()->Pressed);
     }
     lines.clear();
-    prefs.ints["pointer"] = 0;
+    prefs.set_int("pointer", 0);
     open(0, level(""));
     EXPECT_EQ(placed(), nullptr);
     EXPECT_THAT(errors(),

@@ -3,44 +3,17 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/schema.hpp"
 #include "platform/input/input.hpp"
-#include "platform/store/prefs.hpp"
+#include "platform/store/memory_prefs.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace tarmac::testing {
-
-// An in-memory progress store for component tests.
-class FakePrefs final : public Prefs {
-  public:
-    std::int32_t get_int(std::string_view key) const override {
-        auto it = ints.find(std::string(key));
-        return it == ints.end() ? 0 : it->second;
-    }
-    void set_int(std::string_view key, std::int32_t value) override {
-        if (fail_writes) throw StoreError("disk full");
-        ints[std::string(key)] = value;
-    }
-    const std::string& get_string(std::string_view key) const override {
-        static const std::string empty;
-        auto it = strings.find(std::string(key));
-        return it == strings.end() ? empty : it->second;
-    }
-    void set_string(std::string_view key, std::string_view value) override {
-        if (fail_writes) throw StoreError("disk full");
-        strings[std::string(key)] = std::string(value);
-    }
-
-    std::map<std::string, std::int32_t> ints;
-    std::map<std::string, std::string> strings;
-    bool fail_writes = false;
-};
 
 // A data folder of its own (scenes/ and templates/) and an engine over it, with the log
 // captured line by line ("warning: " and "error: " prefixed as on the console).
@@ -98,7 +71,7 @@ class EngineFixture : public ::testing::Test {
 
     ComponentRegistry registry;
     Log log;
-    FakePrefs prefs;
+    MemoryPrefs prefs;
     Input input;
     std::vector<std::string> lines;
     std::unique_ptr<Engine> engine_;

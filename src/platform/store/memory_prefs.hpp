@@ -7,7 +7,8 @@ namespace tarmac {
 
 class Log;
 
-// A progress store that lives only in memory: for tests of the game's components.
+// A progress store that lives only in memory: for tests of the game's components and for
+// benchmarks that must not touch the disk.
 class MemoryPrefs final : public Prefs {
   public:
     // log may be null; with one, wrong-type reads report their error line there.
@@ -22,11 +23,20 @@ class MemoryPrefs final : public Prefs {
 
     // While on, every write throws StoreError and changes nothing, as with a full disk.
     void set_fail_writes(bool fail) { m_fail_writes = fail; }
+    // The writes that went through since the store was made or cleared: a test of "writes
+    // nothing" counts them, since writing the value already held changes no entry.
+    int writes() const { return m_writes; }
+    // Forgets every entry and the count of writes, as on a fresh install.
+    void clear() {
+        m_values.clear();
+        m_writes = 0;
+    }
 
   private:
     void check_writable(std::string_view key) const;
 
     ValueTable m_values;
+    int m_writes = 0;
     bool m_fail_writes = false;
 };
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <ctime>
 #include <limits>
@@ -120,6 +121,77 @@ void quick_check(Probe& probe) {
     }
 }
 
+std::string column_text(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text == nullptr
+               ? std::string()
+               : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// A "prefs" that is not our table cannot take the store's writes: a view or an index of
+// that name, other columns, or a key that is not its TEXT primary key (without one, the
+// upsert has no conflict to resolve). Such a file is as good as damaged: it is set aside like
+// one, and what can be read from it is carried over.
+void check_shape(Probe& probe) {
+    if (probe.failed()) return;
+    // Names in SQLite ignore ASCII case: "PREFS" would be in the way as well.
+    const Stmt kinds =
+        probe.prepare("SELECT type FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE");
+    if (!kinds) return;
+    std::string kind;
+    int rc = sqlite3_step(kinds.get());
+    if (rc == SQLITE_ROW) kind = column_text(kinds.get(), 0);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        probe.fail_from_db();
+        return;
+    }
+    if (kind.empty()) return; // a fresh file: the table is made next
+    if (kind != "table") {
+        probe.fail(SQLITE_CORRUPT, "\"prefs\" is " + std::string(kind == "index" ? "an " : "a ") +
+                                       kind + ", not the table of progress entries");
+        return;
+    }
+    const Stmt columns = probe.prepare("PRAGMA table_info(prefs)");
+    if (!columns) return;
+    std::string names;
+    bool key_found = false;
+    bool key_is_text_primary = false;
+    bool value_found = false;
+    bool value_in_key = false;
+    bool other = false;
+    while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
+        const std::string name = column_text(columns.get(), 1);
+        const std::string type = column_text(columns.get(), 2);
+        const int primary = sqlite3_column_int(columns.get(), 5);
+        if (!names.empty()) names += ", ";
+        names += name;
+        if (same_name(name, "key")) {
+            key_found = true;
+            key_is_text_primary = primary == 1 && same_name(type, "TEXT");
+        } else if (same_name(name, "value")) {
+            value_found = true;
+            value_in_key = primary != 0;
+        } else {
+            other = true;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        probe.fail_from_db();
+    } else if (!key_found || !value_found || other) {
+        probe.fail(SQLITE_CORRUPT,
+                   "the prefs table has the columns (" + names + "), not (key, value)");
+    } else if (!key_is_text_primary || value_in_key) {
+        probe.fail(SQLITE_CORRUPT, "the key of the prefs table is not its TEXT primary key");
+    }
+}
+
 // Reads every entry it can, even from a damaged file: those are carried over.
 void read_rows(Probe& probe) {
     const Stmt stmt = probe.prepare(select_sql);
@@ -174,14 +246,17 @@ Probe probe_file(const fs::path& file, bool read_only) {
     // The lock keeps other games off; a backup tool or the sqlite3 shell reading the file
     // is what this wait covers.
     sqlite3_busy_timeout(db, 2000);
-    if (!read_only) {
-        // WAL mode is kept in the file, synchronous is per connection: both at every open.
-        // FULL syncs the WAL at each commit, so a power cut cannot undo a purchase.
-        probe.exec("PRAGMA journal_mode=WAL");
-        probe.exec("PRAGMA synchronous=FULL");
-    }
+    // FULL syncs the WAL at each commit, so a power cut cannot undo a purchase. It is per
+    // connection: set at every open.
+    if (!read_only) probe.exec("PRAGMA synchronous=FULL");
+    // The checks only read, so a file that fails them is set aside as it was found.
     quick_check(probe);
-    if (!read_only) probe.exec(create_sql);
+    check_shape(probe);
+    if (!read_only) {
+        // WAL mode is kept in the file; a file made by something else may not have it yet.
+        probe.exec("PRAGMA journal_mode=WAL");
+        probe.exec(create_sql);
+    }
     if (probe.failed() && !is_damage(probe.code)) return probe;
     read_rows(probe);
     return probe;
@@ -317,7 +392,9 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const fs::path& file, Log& log) {
     fs::path aside;
     std::error_code exists_error;
     if (found.failed() && is_damage(found.code)) {
-        found.db.reset(); // SQLite lets go of the file before it moves
+        // SQLite lets go of the file before it moves, and leaves its WAL where it was.
+        sqlite3_db_config(found.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        found.db.reset();
         aside = set_aside(file);
         carried = std::move(found.rows);
         const std::string damage = found.message;

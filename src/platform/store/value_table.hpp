@@ -27,6 +27,8 @@ class ValueTable {
     void set_string(std::string_view key, std::string_view value);
     // Keeps a stored value of no game type; description says what it is, e.g. "a blob".
     void set_unusable(std::string_view key, std::string description);
+    // Forgets every entry, as on a fresh install.
+    void clear() { m_entries.clear(); }
 
   private:
     struct Unusable {

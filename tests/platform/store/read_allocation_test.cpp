@@ -1,26 +1,6 @@
-// Reads run every frame: they must not allocate. This file counts every operator new of the
-// test binary.
+// Reads run every frame: they must not allocate.
 #include "store_fixture.hpp"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/allocation_counter.hpp"
 
 namespace tarmac::testing {
 namespace {
@@ -33,7 +13,7 @@ TEST_F(StoreTest, ReadsDoNotAllocate) {
 
     EXPECT_EQ(prefs->get_int(long_key), 0); // text read as an integer: its one report allocates
 
-    const long before = g_allocations.load();
+    const long before = allocations();
     long sum = 0;
     for (int i = 0; i < 1000; ++i) {
         sum += prefs->get_int("currency");
@@ -42,7 +22,7 @@ TEST_F(StoreTest, ReadsDoNotAllocate) {
         sum += static_cast<long>(prefs->get_string(long_key).size());
         sum += static_cast<long>(prefs->get_string("absent").size());
     }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(allocations() - before, 0);
     EXPECT_GT(sum, 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <cctype>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -224,6 +225,124 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedStoreTest,
                          ::testing::Values(Damage::garbage, Damage::header, Damage::index_page,
                                            Damage::table_leaf),
                          damage_name);
+
+// A progress file that is sound SQLite but whose prefs is not the store's table: made by an
+// older build, another tool or a player's editing. The store cannot write to it, so it is set
+// aside like a damaged file, with whatever "key, value" rows it still yields carried over.
+struct Shape {
+    const char* name;
+    const char* sql;
+    const char* reason;                                    // in the error line
+    std::vector<std::pair<std::string, std::string>> kept; // key, value as text
+};
+
+void PrintTo(const Shape& shape, std::ostream* out) {
+    *out << shape.name;
+}
+
+// value is an integer when it starts with a digit, else text.
+void expect_entry(const Prefs& prefs, const std::string& key, const std::string& value) {
+    SCOPED_TRACE(key);
+    if (!value.empty() && std::isdigit(static_cast<unsigned char>(value[0]))) {
+        EXPECT_EQ(prefs.get_int(key), std::stoi(value));
+    } else {
+        EXPECT_EQ(prefs.get_string(key), value);
+    }
+}
+
+class OtherShapeStoreTest : public StoreTest, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(OtherShapeStoreTest, IsSetAsideAndTheGameStartsWithWhatCouldBeRead) {
+    const Shape& shape = GetParam();
+    RawDb(file()).exec(shape.sql);
+    const std::string found = read_file(file());
+
+    auto prefs = open();
+
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find(shape.reason), std::string::npos) << errors()[0];
+    fs::path aside;
+    for (const auto& entry : fs::directory_iterator(dir())) {
+        if (entry.path().filename().string().starts_with("progress.db.corrupt-"))
+            aside = entry.path();
+    }
+    ASSERT_FALSE(aside.empty());
+    EXPECT_NE(errors()[0].find(aside.string()), std::string::npos) << errors()[0];
+    EXPECT_EQ(read_file(aside), found);
+    for (const auto& [key, value] : shape.kept)
+        expect_entry(*prefs, key, value);
+    if (shape.kept.empty()) {
+        EXPECT_EQ(prefs->get_int("currency"), 0);
+    }
+
+    // The fresh file takes writes and opens cleanly from then on.
+    prefs->set_int("Level", 1);
+    prefs.reset();
+    EXPECT_EQ(RawDb(file()).column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    prefs = open();
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_EQ(prefs->get_int("Level"), 1);
+    for (const auto& [key, value] : shape.kept)
+        expect_entry(*prefs, key, value);
+}
+
+const std::vector<Shape> shapes = {
+    {"renamed_columns",
+     "CREATE TABLE prefs (k TEXT PRIMARY KEY, v); INSERT INTO prefs VALUES ('currency', 5)",
+     "the prefs table has the columns (k, v), not (key, value)",
+     {}},
+    {"missing_value",
+     "CREATE TABLE prefs (key TEXT PRIMARY KEY); INSERT INTO prefs VALUES ('currency')",
+     "the columns (key), not (key, value)",
+     {}},
+    {"extra_column",
+     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value, changed INTEGER);"
+     "INSERT INTO prefs VALUES ('currency', 150, 1), ('Roadster', 'Roadster', 2)",
+     "the columns (key, value, changed)",
+     {{"currency", "150"}, {"Roadster", "Roadster"}}},
+    {"no_primary_key",
+     "CREATE TABLE prefs (key TEXT, value);"
+     "INSERT INTO prefs VALUES ('currency', 5), ('pointer', 2), ('currency', 9)",
+     "not its TEXT primary key",
+     {{"currency", "9"}, {"pointer", "2"}}}, // a key held twice keeps its last write
+    {"integer_key",
+     "CREATE TABLE prefs (key INTEGER PRIMARY KEY, value); INSERT INTO prefs VALUES (1, 'one')",
+     "not its TEXT primary key",
+     {{"1", "one"}}},
+    {"key_with_the_value",
+     "CREATE TABLE prefs (key TEXT, value, PRIMARY KEY (key, value));"
+     "INSERT INTO prefs VALUES ('Level', 1)",
+     "not its TEXT primary key",
+     {{"Level", "1"}}},
+    {"view",
+     "CREATE TABLE saved (key TEXT PRIMARY KEY, value); INSERT INTO saved VALUES ('currency', 7);"
+     "CREATE VIEW prefs AS SELECT key, value FROM saved",
+     "\"prefs\" is a view",
+     {{"currency", "7"}}},
+    {"index",
+     "CREATE TABLE saved (key TEXT, value); INSERT INTO saved VALUES ('currency', 7);"
+     "CREATE INDEX Prefs ON saved (key)",
+     "\"prefs\" is an index",
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, OtherShapeStoreTest, ::testing::ValuesIn(shapes),
+                         [](const ::testing::TestParamInfo<Shape>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(StoreTest, ATableOfTheRightShapeIsNotDamage) {
+    // What an older build or the sqlite3 shell may have made: the same columns, spelled in
+    // another case, with no NOT NULL.
+    RawDb(file()).exec("CREATE TABLE PREFS (Key text PRIMARY KEY, VALUE);"
+                       "INSERT INTO PREFS VALUES ('currency', 40)");
+    auto prefs = open();
+    EXPECT_TRUE(errors().empty()) << errors()[0];
+    EXPECT_EQ(prefs->get_int("currency"), 40);
+    prefs->set_int("currency", 41);
+    prefs.reset();
+    EXPECT_EQ(open()->get_int("currency"), 41);
+}
 
 TEST_F(StoreTest, SecondProcessIsRefused) {
     auto prefs = open();

@@ -17,7 +17,7 @@
 #include "platform/render/camera_math.hpp"
 #include "platform/render/gl_window.hpp"
 
-#include "allocation_counter.hpp"
+#include "support/allocation_counter.hpp"
 
 namespace tarmac {
 namespace {
@@ -450,10 +450,10 @@ TEST_F(RendererGl, ASteadyRaceFrameAllocatesNothing) {
         fill_race_frame(f, *renderer, i);
         renderer->render(f, size);
     }
-    const long before = testing::allocations();
+    const long before = testing::new_allocations();
     fill_race_frame(f, *renderer, 3);
     renderer->render(f, size);
-    const long during = testing::allocations() - before;
+    const long during = testing::new_allocations() - before;
     EXPECT_EQ(during, 0);
     EXPECT_EQ(renderer->stats().gl_error, 0u);
     EXPECT_EQ(renderer->stats().mesh_batches, 8); // four meshes, two cameras

@@ -14,7 +14,7 @@
 #include "platform/ui/widgets.hpp"
 #include "support/engine_fixture.hpp"
 
-#include "allocation_counter.hpp"
+#include "support/allocation_counter.hpp"
 
 namespace tarmac {
 namespace {
@@ -183,10 +183,10 @@ TEST_F(SceneGl, ASteadySceneFrameAllocatesNothing) {
         frames(1);
         draw(size);
     }
-    const long before = testing::allocations();
+    const long before = testing::new_allocations();
     view.build(engine_->scene(), size, frame);
     renderer->render(frame, size);
-    EXPECT_EQ(testing::allocations() - before, 0);
+    EXPECT_EQ(testing::new_allocations() - before, 0);
     window->swap();
     EXPECT_EQ(frame.draws.size(), 12u);
     EXPECT_EQ(frame.shadows.size(), 1u);

@@ -1,0 +1,35 @@
+# Writes the shader sources of a folder into one C++ header, run at build time:
+#   cmake -DSHADER_DIR=... -DOUTPUT=... -P embed_shaders.cmake
+# Each .vert and .frag file becomes `inline constexpr const char* NAME_vert` (or _frag) in
+# namespace tarmac::shaders; a line `#include "FILE"` is replaced by that file of the same
+# folder (.glsl files are only included, never embedded on their own).
+file(GLOB shader_files ${SHADER_DIR}/*.vert ${SHADER_DIR}/*.frag)
+list(SORT shader_files)
+set(out "// Made by embed_shaders.cmake from ${SHADER_DIR}: edit the shaders there, not this.\n")
+string(APPEND out "#pragma once\n\nnamespace tarmac::shaders {\n")
+foreach(path IN LISTS shader_files)
+  file(READ ${path} text)
+  string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${text}")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "#include \"([^\"]+)\"" "\\1" included "${line}")
+    if(NOT EXISTS ${SHADER_DIR}/${included})
+      message(FATAL_ERROR "${path}: includes ${included}, which is not in ${SHADER_DIR}")
+    endif()
+    file(READ ${SHADER_DIR}/${included} part)
+    string(REPLACE "${line}\n" "${part}" text "${text}")
+  endforeach()
+  if(text MATCHES "\\)glsl\"")
+    message(FATAL_ERROR "${path}: holds the string that ends its embedding")
+  endif()
+  get_filename_component(file_name ${path} NAME)
+  string(REPLACE "." "_" name ${file_name})
+  string(APPEND out "\ninline constexpr const char* ${name} = R\"glsl(${text})glsl\";\n")
+endforeach()
+string(APPEND out "\n} // namespace tarmac::shaders\n")
+# Only a changed header makes its users build again.
+if(EXISTS ${OUTPUT})
+  file(READ ${OUTPUT} old)
+endif()
+if(NOT "${old}" STREQUAL "${out}")
+  file(WRITE ${OUTPUT} "${out}")
+endif()

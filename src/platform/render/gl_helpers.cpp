@@ -1,0 +1,100 @@
+#include "platform/render/gl_helpers.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace tarmac::gl {
+
+namespace {
+
+GLuint compile(GLenum type, const std::string& source, const char* name) {
+    const GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        std::array<char, 2048> log{};
+        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        glDeleteShader(shader);
+        throw std::runtime_error(std::string("renderer: shader ") + name + ": " + log.data());
+    }
+    return shader;
+}
+
+} // namespace
+
+GLuint link_program(const std::string& vs, const std::string& fs, const char* name) {
+    const GLuint v = compile(GL_VERTEX_SHADER, vs, name);
+    GLuint f = 0;
+    try {
+        f = compile(GL_FRAGMENT_SHADER, fs, name);
+    } catch (...) {
+        glDeleteShader(v);
+        throw;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        std::array<char, 2048> log{};
+        glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        glDeleteProgram(program);
+        throw std::runtime_error(std::string("renderer: program ") + name + ": " + log.data());
+    }
+    return program;
+}
+
+void StreamBuffer::upload(const void* data, std::size_t bytes) {
+    glBindBuffer(target, id);
+    if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+    // Orphaning the old storage lets the GPU still read last frame's while we write.
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void QuadIndices::ensure(std::size_t quads) {
+    if (quads <= capacity) return;
+    std::size_t grown = std::max<std::size_t>(capacity * 2, 1024);
+    while (grown < quads)
+        grown *= 2;
+    std::vector<std::uint32_t> indices(grown * 6);
+    for (std::size_t q = 0; q < grown; ++q) {
+        const auto b = static_cast<std::uint32_t>(q * 4);
+        const std::array<std::uint32_t, 6> six{b, b + 1, b + 2, b, b + 2, b + 3};
+        std::copy(six.begin(), six.end(), indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+    }
+    // The element binding is part of a vertex array; fill it through the default one so that
+    // no pass's own binding changes.
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, id);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    capacity = grown;
+}
+
+std::array<std::uint8_t, 4> to_bytes(glm::vec4 c) {
+    const auto b = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+void set_fog(GLint location, const LightSettings& light, bool on) {
+    const float mode = !on                                 ? 0.0f
+                       : light.fog == FogMode::linear      ? 1.0f
+                       : light.fog == FogMode::exponential ? 2.0f
+                                                           : 0.0f;
+    glUniform4f(location, mode, light.fog_start, light.fog_end, std::max(light.fog_density, 0.0f));
+}
+
+} // namespace tarmac::gl

@@ -1,0 +1,186 @@
+#include "platform/render/ui_pass.hpp"
+
+#include <algorithm>
+
+#include <glm/common.hpp>
+
+#include "platform/render/embedded_shaders.hpp"
+#include "platform/render/renderer.hpp"
+
+namespace tarmac {
+
+namespace {
+
+// Glyph atlases kept at once; more only when a single frame uses more sizes.
+constexpr std::size_t atlas_budget = 8;
+
+} // namespace
+
+class UiPass::Glyphs final : public GlyphSink {
+  public:
+    Glyphs(std::vector<UiVertex>& out, const FontAtlas& atlas, std::array<std::uint8_t, 4> colour)
+        : m_out(out), m_atlas(atlas), m_colour(colour) {}
+    void glyph(int slot, glm::vec2 pen) override {
+        const GlyphQuad q = m_atlas.quad(slot, pen);
+        const std::array<float, 4> shape{0.0f, 0.0f, 0.0f, 1.0f};
+        m_out.push_back({{q.min.x, q.min.y}, {q.uv_min.x, q.uv_min.y}, m_colour, shape});
+        m_out.push_back({{q.max.x, q.min.y}, {q.uv_max.x, q.uv_min.y}, m_colour, shape});
+        m_out.push_back({{q.max.x, q.max.y}, {q.uv_max.x, q.uv_max.y}, m_colour, shape});
+        m_out.push_back({{q.min.x, q.max.y}, {q.uv_min.x, q.uv_max.y}, m_colour, shape});
+        ++count;
+    }
+    int count = 0;
+
+  private:
+    std::vector<UiVertex>& m_out;
+    const FontAtlas& m_atlas;
+    std::array<std::uint8_t, 4> m_colour;
+};
+
+UiPass::UiPass(const Font& font, gl::QuadIndices& quads) : m_font(font), m_quads(quads) {
+    using gl::byte_offset;
+    m_program = gl::link_program(shaders::ui_vert, shaders::ui_frag, "ui");
+    m_u = {glGetUniformLocation(m_program, "u_pixel_to_clip"),
+           glGetUniformLocation(m_program, "u_atlas")};
+    glUseProgram(m_program);
+    glUniform1i(m_u.atlas, 0);
+
+    glGenBuffers(1, &m_buffer.id);
+    glGenVertexArrays(1, &m_vao);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_buffer.id);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byte_offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          byte_offset(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                          byte_offset(offsetof(UiVertex, colour)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          byte_offset(offsetof(UiVertex, shape)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quads.id);
+    glBindVertexArray(0);
+
+    glGenTextures(1, &m_white_texture);
+    glBindTexture(GL_TEXTURE_2D, m_white_texture);
+    const std::array<std::uint8_t, 4> white{255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+UiPass::~UiPass() {
+    for (auto& a : m_atlases)
+        glDeleteTextures(1, &a.texture);
+    glDeleteTextures(1, &m_white_texture);
+    glDeleteBuffers(1, &m_buffer.id);
+    glDeleteVertexArrays(1, &m_vao);
+    glDeleteProgram(m_program);
+}
+
+UiPass::Atlas& UiPass::atlas_for(int pixel_size, std::uint64_t frame_number) {
+    for (Atlas& a : m_atlases) {
+        if (a.glyphs.pixel_size() == pixel_size) {
+            a.last_used = frame_number;
+            return a;
+        }
+    }
+    if (m_atlases.size() >= atlas_budget) {
+        // Drop the longest unused size, but never one this frame still draws with.
+        auto oldest = std::min_element(
+            m_atlases.begin(), m_atlases.end(),
+            [](const Atlas& a, const Atlas& b) { return a.last_used < b.last_used; });
+        if (oldest->last_used != frame_number) {
+            glDeleteTextures(1, &oldest->texture);
+            m_atlases.erase(oldest);
+        }
+    }
+    Atlas a{FontAtlas(m_font, pixel_size), 0, frame_number};
+    glGenTextures(1, &a.texture);
+    glBindTexture(GL_TEXTURE_2D, a.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const glm::ivec2 size = a.glyphs.size();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.x, size.y, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 a.glyphs.pixels().data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    a.glyphs.drop_pixels();
+    m_atlases.push_back(std::move(a));
+    return m_atlases.back();
+}
+
+void UiPass::prepare(const Frame& frame, std::uint64_t frame_number, RenderStats& stats) {
+    m_vertices.clear();
+    m_batches.clear();
+    const auto quads_so_far = [&] { return static_cast<std::uint32_t>(m_vertices.size() / 4); };
+    const auto open_batch = [&](GLuint texture, bool text) {
+        UiBatch* b = m_batches.empty() ? nullptr : &m_batches.back();
+        if (b && (!text || !b->has_text || b->texture == texture)) {
+            if (text) {
+                b->texture = texture;
+                b->has_text = true;
+            }
+            return;
+        }
+        m_batches.push_back({texture, quads_so_far(), 0, text});
+    };
+    for (const UiElement& e : frame.ui) {
+        const std::size_t before = m_vertices.size();
+        if (e.kind == UiElement::Kind::quad) {
+            const glm::vec2 lo = glm::min(e.min, e.max), hi = glm::max(e.min, e.max);
+            const glm::vec2 half = (hi - lo) * 0.5f;
+            if (half.x <= 0.0f || half.y <= 0.0f || e.colour.a <= 0.0f) continue;
+            open_batch(m_white_texture, false);
+            const float radius = std::clamp(e.corner_radius, 0.0f, std::min(half.x, half.y));
+            const auto colour = gl::to_bytes(e.colour);
+            const std::array<float, 4> shape{half.x, half.y, radius, 0.0f};
+            m_vertices.push_back({{lo.x, lo.y}, {-half.x, -half.y}, colour, shape});
+            m_vertices.push_back({{hi.x, lo.y}, {half.x, -half.y}, colour, shape});
+            m_vertices.push_back({{hi.x, hi.y}, {half.x, half.y}, colour, shape});
+            m_vertices.push_back({{lo.x, hi.y}, {-half.x, half.y}, colour, shape});
+        } else {
+            const std::string_view text = frame.text_of(e);
+            if (text.empty() || e.colour.a <= 0.0f) continue;
+            const int size = text_pixel_size(e.text_size);
+            const Atlas& atlas = atlas_for(size, frame_number);
+            open_batch(atlas.texture, true);
+            Glyphs sink(m_vertices, atlas.glyphs, gl::to_bytes(e.colour));
+            m_font.layout({e.min, e.max, size, e.align, e.valign, e.wrap}, text, sink);
+            stats.glyphs += sink.count;
+        }
+        m_batches.back().quads += static_cast<std::uint32_t>((m_vertices.size() - before) / 4);
+    }
+    stats.ui_batches = static_cast<int>(m_batches.size());
+    stats.atlases = static_cast<int>(m_atlases.size());
+    if (m_vertices.empty()) return;
+    m_quads.ensure(m_vertices.size() / 4);
+    m_buffer.upload(m_vertices.data(), m_vertices.size() * sizeof(UiVertex));
+}
+
+void UiPass::draw(glm::ivec2 drawable) {
+    if (m_batches.empty()) return;
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawable.x, drawable.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(m_program);
+    glUniform2f(m_u.pixel_to_clip, 2.0f / static_cast<float>(drawable.x),
+                2.0f / static_cast<float>(drawable.y));
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(m_vao);
+    for (const UiBatch& b : m_batches) {
+        if (b.quads == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads * 6), GL_UNSIGNED_INT,
+                       gl::byte_offset(std::size_t(b.first_quad) * 6 * sizeof(std::uint32_t)));
+    }
+}
+
+} // namespace tarmac

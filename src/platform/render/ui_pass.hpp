@@ -1,0 +1,68 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+#include <glm/vec2.hpp>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/font.hpp"
+#include "platform/render/frame.hpp"
+#include "platform/render/gl_helpers.hpp"
+
+namespace tarmac {
+
+struct RenderStats;
+
+// The UI layer over every camera: quads (solid or rounded) and glyphs in one program and one
+// dynamic buffer; a batch breaks only where the glyph atlas changes. Glyph atlases are made
+// per text size on first use and the longest unused dropped past a budget.
+class UiPass {
+  public:
+    UiPass(const Font& font, gl::QuadIndices& quads);
+    ~UiPass();
+    UiPass(const UiPass&) = delete;
+    UiPass& operator=(const UiPass&) = delete;
+
+    // Lays out the frame's UI into quads; `frame_number` tells atlases in use from old ones.
+    void prepare(const Frame& frame, std::uint64_t frame_number, RenderStats& stats);
+    void draw(glm::ivec2 drawable);
+
+  private:
+    struct UiVertex {
+        std::array<float, 2> position;
+        std::array<float, 2> uv;
+        std::array<std::uint8_t, 4> colour;
+        std::array<float, 4> shape;
+    };
+    struct UiBatch {
+        GLuint texture;
+        std::uint32_t first_quad, quads;
+        bool has_text;
+    };
+    struct Atlas {
+        FontAtlas glyphs;
+        GLuint texture = 0;
+        std::uint64_t last_used = 0;
+    };
+    class Glyphs;
+
+    Atlas& atlas_for(int pixel_size, std::uint64_t frame_number);
+
+    const Font& m_font;
+    gl::QuadIndices& m_quads;
+    GLuint m_program = 0;
+    struct {
+        GLint pixel_to_clip, atlas;
+    } m_u{};
+    GLuint m_vao = 0, m_white_texture = 0;
+    gl::StreamBuffer m_buffer;
+    std::vector<Atlas> m_atlases;
+
+    // Reused every frame.
+    std::vector<UiVertex> m_vertices;
+    std::vector<UiBatch> m_batches;
+};
+
+} // namespace tarmac

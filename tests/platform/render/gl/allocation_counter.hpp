@@ -1,8 +1,0 @@
-#pragma once
-
-namespace tarmac::testing {
-
-// C++ heap allocations made by this process so far (the GL tests replace operator new).
-long allocations();
-
-} // namespace tarmac::testing
