@@ -1,6 +1,7 @@
 // CPU time of one frame of a level at 1280x720: the engine's frame (physics with the car
 // driving, the game's components) and drawing the scene. Needs a display: run it under
 // xvfb-run -a -s "-screen 0 1280x720x24".
+#include "game/tarmac_module.hpp"
 #include "platform/app/game.hpp"
 #include "platform/app/options.hpp"
 #include "platform/render/gl_window.hpp"
@@ -21,7 +22,8 @@ void BM_LevelFrame(benchmark::State& state) {
     std::filesystem::remove(prefs);
     tarmac::Options options;
     options.prefs = prefs.string();
-    tarmac::Game game(options);
+    const tarmac::TarmacModule module;
+    tarmac::Game game(module, options);
     tarmac::GlWindow window;
     tarmac::Renderer renderer(TARMAC_FONT);
     tarmac::SceneView view(renderer);
@@ -35,7 +37,7 @@ void BM_LevelFrame(benchmark::State& state) {
         });
     engine.open_scene(2);
     engine.run_frame(1.0 / 60.0);
-    if (tarmac::GameObject* pedal = engine.scene().find("Forward"))
+    if (tarmac::GameObject* pedal = module.pedal_button(engine, tarmac::Pedal::forward))
         game.ui().pointer_down(0, *pedal);
     for (auto _ : state) {
         engine.run_frame(1.0 / 60.0);

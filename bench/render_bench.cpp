@@ -20,6 +20,7 @@
 #include "platform/render/scene_view.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "platform/store/prefs.hpp"
+#include "platform/ui/register_components.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace {

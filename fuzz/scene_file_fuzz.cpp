@@ -2,7 +2,7 @@
 // scene that runs. Each input is one scene file, built through a real engine with every
 // component class of the game and a physics world, then run for a few frames so the awake,
 // start and tick steps of whatever it made run too.
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene_loader.hpp"
@@ -12,6 +12,7 @@
 #include "platform/physics/register_components.hpp"
 #include "platform/render/register_components.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "platform/ui/register_components.hpp"
 
 #include <unistd.h>
 
@@ -37,6 +38,7 @@ constexpr double frame_time = 0.05; // two or three physics ticks a frame
 const ComponentRegistry& registry() {
     static const ComponentRegistry r = [] {
         ComponentRegistry out;
+        register_ui_components(out);
         register_game_components(out);
         register_render_components(out);
         register_physics_components(out);

@@ -1,6 +1,7 @@
 // Automation scripts drive the real game; whatever one holds must end in a ScriptError (which
 // stops the run) or a run to its end. Each input is one script, run on a fresh headless game
 // that has opened the main menu, as `tarmac --headless --script FILE` would.
+#include "game/tarmac_module.hpp"
 #include "platform/app/game.hpp"
 #include "platform/app/options.hpp"
 #include "platform/app/script.hpp"
@@ -84,9 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.prefs = prefs_file().string();
     options.seed = 1;
     {
-        Game game(options);
+        const TarmacModule module;
+        Game game(module, options);
         game.log().set_sink([](Log::Level, std::string_view) {});
-        if (!game.engine().open_scene(0)) __builtin_trap(); // the real main menu always opens
+        if (!game.engine().open_scene(module.first_scene()))
+            __builtin_trap(); // the real main menu always opens
         std::ostringstream replies;
         ScriptRunner runner(game, replies);
         runner.frame();

@@ -44,9 +44,10 @@ GameObject& object_named(Scene& scene, const char* name) {
 void CarUserControl::start() {
     // The lookups stop the hand-over at the first that fails (the showroom has no pedals).
     Scene& scene = game_object().scene();
-    backButton = Ref<BackButton>(object_named(scene, "BackWard").get_component<BackButton>());
-    forwarButton =
-        Ref<ForwardButton>(object_named(scene, "Forward").get_component<ForwardButton>());
+    backButton =
+        Ref<BackButton>(object_named(scene, BackButton::object_name).get_component<BackButton>());
+    forwarButton = Ref<ForwardButton>(
+        object_named(scene, ForwardButton::object_name).get_component<ForwardButton>());
     // The current buttons of the process, which in a level are the ones just found.
     BackButton::instance->SetPlayer(game_object());
     ForwardButton::instance->SetPlayer(game_object());
@@ -57,7 +58,8 @@ void CarUserControl::physics_tick() {
     const float steering = in.axis("Horizontal");
     handbrake = in.key("space") ? 1.0f : 0.0f;
     const auto pedal = static_cast<float>(input);
-    m_Car->drive(steering, pedal, pedal, handbrake);
+    // One pedal: forward drives, back brakes and then reverses.
+    m_Car->drive({steering, pedal, pedal, handbrake});
 }
 
 } // namespace tarmac

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "driving/pedal_buttons.hpp"
-#include "platform/core/car_physics.hpp"
 #include "platform/core/schema.hpp"
+#include "platform/physics/car_physics.hpp"
 
 namespace tarmac {
 

@@ -22,6 +22,7 @@ template <class Self> class PedalButton : public Component {
 
 class ForwardButton : public PedalButton<ForwardButton> {
   public:
+    static constexpr const char* object_name = "Forward"; // the object a level puts it on
     static void describe(Schema<ForwardButton>& s);
     void on_pointer_down(int finger) override;
     void on_pointer_up(int finger) override;
@@ -29,6 +30,7 @@ class ForwardButton : public PedalButton<ForwardButton> {
 
 class BackButton : public PedalButton<BackButton> {
   public:
+    static constexpr const char* object_name = "BackWard";
     static void describe(Schema<BackButton>& s);
     void on_pointer_down(int finger) override;
     void on_pointer_up(int finger) override;

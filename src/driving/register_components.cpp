@@ -1,10 +1,11 @@
-#include "flow/register_components.hpp"
+#include "driving/register_components.hpp"
 
 #include "driving/cameras.hpp"
 #include "driving/car_user_control.hpp"
 #include "driving/lights.hpp"
 #include "driving/pedal_buttons.hpp"
 #include "driving/playoptionscr.hpp"
+#include "driving/steering_control.hpp"
 
 namespace tarmac {
 
@@ -13,6 +14,7 @@ void register_driving_components(ComponentRegistry& registry) {
     registry.add<CarUserControl>("CarUserControl");
     registry.add<ForwardButton>("ForwardButton");
     registry.add<BackButton>("BackButton");
+    registry.add<SteeringControl>("SteeringControl");
     registry.add<Lighton>("Lighton");
     registry.add<Lightcontrol>("Lightcontrol");
     registry.add<Disco>("Disco");

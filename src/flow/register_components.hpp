@@ -4,12 +4,7 @@
 
 namespace tarmac {
 
+// The menus' components: firstmenuscreen, backscript, gameovermenu and SoundToggle.
 void register_flow_components(ComponentRegistry& registry);
-void register_race_components(ComponentRegistry& registry);
-void register_driving_components(ComponentRegistry& registry);
-void register_progression_components(ComponentRegistry& registry);
-
-// Every component class of the game and of the platform it builds on.
-void register_game_components(ComponentRegistry& registry);
 
 } // namespace tarmac

@@ -9,14 +9,17 @@ void SoundToggle::describe(Schema<SoundToggle>& s) {
     s.field("label", &SoundToggle::label).op("Toggle", &SoundToggle::Toggle);
 }
 
+bool SoundToggle::muted(const Prefs& prefs) {
+    return prefs.get_int(sound_muted_key) == 1;
+}
+
 void SoundToggle::Toggle() {
     Prefs& prefs = engine().prefs();
-    prefs.set_int(sound_muted_key, prefs.get_int(sound_muted_key) == 1 ? 0 : 1);
+    prefs.set_int(sound_muted_key, muted(prefs) ? 0 : 1);
 }
 
 void SoundToggle::frame_tick() {
-    const bool muted = engine().prefs().get_int(sound_muted_key) == 1;
-    if (Label* l = label.try_get()) l->text = muted ? "Sound: off" : "Sound: on";
+    if (Label* l = label.try_get()) l->text = muted(engine().prefs()) ? "Sound: off" : "Sound: on";
 }
 
 } // namespace tarmac

@@ -5,6 +5,8 @@
 
 namespace tarmac {
 
+class Prefs;
+
 // The progress store entry that remembers whether the player turned the sound off.
 inline constexpr const char* sound_muted_key = "tarmac.sound.muted";
 
@@ -17,6 +19,9 @@ class SoundToggle : public Component {
 
     void Toggle();
     void frame_tick() override;
+
+    // Whether the player turned the sound off (the store says so).
+    static bool muted(const Prefs& prefs);
 };
 
 } // namespace tarmac

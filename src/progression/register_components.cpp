@@ -1,4 +1,4 @@
-#include "flow/register_components.hpp"
+#include "progression/register_components.hpp"
 
 #include "progression/level_loder.hpp"
 #include "progression/rotatecar.hpp"

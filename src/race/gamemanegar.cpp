@@ -21,8 +21,8 @@ void Gamemanegar::awake() {
                           std::to_string(cars.size()) + " cars");
     const TemplateRef& car = cars[static_cast<std::size_t>(pointer)];
     // Upright whatever the start point's own rotation.
-    engine().instantiate(car, StartPoinnt->transform().position(),
-                         glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    m_player_car = &engine().instantiate(car, StartPoinnt->transform().position(),
+                                         glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 void TargetFrameRate::describe(Schema<TargetFrameRate>& s) {

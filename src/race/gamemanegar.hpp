@@ -6,7 +6,9 @@
 namespace tarmac {
 
 // The race setup: when the level wakes, places a copy of the selected car ("pointer") at the
-// start point, upright and without a parent. Everything else finds the car by name or tag.
+// start point, upright and without a parent. It is the one place that knows which car of the
+// race is the player's and which are opponents; the game module asks it. (The components that
+// look the car up by its name or tag go on doing so.)
 class Gamemanegar : public Component {
   public:
     static void describe(Schema<Gamemanegar>& s);
@@ -15,6 +17,18 @@ class Gamemanegar : public Component {
     Ref<GameObject> StartPoinnt; // its world position is where the car goes
 
     void awake() override;
+
+    // The copy this setup placed, or nullptr before it is placed, when it could not be, or
+    // once it is destroyed. Never another object of the same name or tag.
+    GameObject* player_car() const { return m_player_car.try_get(); }
+    // A car that races against the player in this level.
+    void add_opponent(GameObject& car) { m_opponents.emplace_back(&car); }
+    // The opponents added so far, in order; destroyed ones read as gone.
+    const std::vector<Ref<GameObject>>& opponents() const { return m_opponents; }
+
+  private:
+    Ref<GameObject> m_player_car; // not owned: the scene owns the copy
+    std::vector<Ref<GameObject>> m_opponents;
 };
 
 // Keeps the engine's target frame rate at `target`.

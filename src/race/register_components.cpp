@@ -1,4 +1,4 @@
-#include "flow/register_components.hpp"
+#include "race/register_components.hpp"
 
 #include "race/countdown.hpp"
 #include "race/gamemanegar.hpp"

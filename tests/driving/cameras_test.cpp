@@ -1,5 +1,6 @@
 #include "driving/cameras.hpp"
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
+#include "platform/ui/register_components.hpp"
 
 #include "support/engine_fixture.hpp"
 
@@ -11,6 +12,7 @@ namespace {
 class Cameras : public EngineFixture {
   protected:
     Cameras() {
+        register_ui_components(registry);
         register_game_components(registry);
         make_engine();
         open(0, R"({"objects": [

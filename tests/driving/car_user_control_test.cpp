@@ -1,6 +1,7 @@
 #include "driving/car_user_control.hpp"
 #include "driving/lights.hpp"
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
+#include "platform/ui/register_components.hpp"
 #include "platform/ui/ui_system.hpp"
 
 #include "support/engine_fixture.hpp"
@@ -33,6 +34,7 @@ const char* showroom = R"({"objects": [
 class Driving : public EngineFixture {
   protected:
     Driving() {
+        register_ui_components(registry);
         register_game_components(registry);
         registry.add<RecordingCar>("RecordingCar");
         make_engine();
@@ -55,7 +57,7 @@ class Driving : public EngineFixture {
     GameObject& object(const char* name) { return *engine_->scene().find_any(name); }
     // One physics tick's worth of frame.
     Drive tick() {
-        frames(1, Engine::fixed_step);
+        frames(1, physics_step);
         return car().last();
     }
 
@@ -83,7 +85,7 @@ TEST_F(Driving, SteeringAndHandbrakeActFromTheFirstTick) {
     input.set_axis("Horizontal", "test", -0.5f);
     input.set_key("space", true);
     ASSERT_TRUE(engine_->open_scene(0));
-    frames(1, Engine::fixed_step);
+    frames(1, physics_step);
     EXPECT_EQ(car().calls.front(), (Drive{-0.5f, 0, 0, 1}));
     ui->pointer_down(0, object("Forward"));
     EXPECT_EQ(tick(), (Drive{-0.5f, 1, 1, 1})); // whatever the pedals do
@@ -114,7 +116,7 @@ TEST_F(Driving, ANewLevelsButtonsTakeOverAndOldCarsHearNothing) {
 
 TEST_F(Driving, AShowroomCopyBindsToNothingAndNeverDrives) {
     ASSERT_TRUE(engine_->open_scene(2));
-    frames(3, Engine::fixed_step);
+    frames(3, physics_step);
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_EQ(errors()[0],
               "error: CarUserControl.start on \"Car(Clone)\": no object named \"BackWard\"");

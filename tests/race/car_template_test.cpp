@@ -2,10 +2,11 @@
 // car to reach it is always its "CarPos" collider, so a finish can tell the player's win from
 // any other part of the car arriving.
 #include "driving/car_user_control.hpp"
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/register_components.hpp"
 #include "platform/render/register_components.hpp"
+#include "platform/ui/register_components.hpp"
 #include "platform/ui/ui_system.hpp"
 
 #include "support/engine_fixture.hpp"
@@ -31,6 +32,7 @@ class FinishProbe : public Component {
 class CarTemplates : public EngineFixture {
   protected:
     CarTemplates() {
+        register_ui_components(registry);
         register_game_components(registry);
         register_physics_components(registry);
         register_render_components(registry);

@@ -1,6 +1,7 @@
 #include "driving/car_user_control.hpp"
 #include "driving/lights.hpp"
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
+#include "platform/ui/register_components.hpp"
 #include "race/gamemanegar.hpp"
 #include <optional>
 
@@ -17,6 +18,7 @@ namespace {
 class RaceSetup : public EngineFixture {
   protected:
     RaceSetup() {
+        register_ui_components(registry);
         register_game_components(registry);
         registry.add<RecordingCar>("RecordingCar");
         make_engine();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/car_physics.hpp"
 #include "platform/core/schema.hpp"
+#include "platform/physics/car_physics.hpp"
 
 #include <array>
 #include <vector>
@@ -13,8 +13,8 @@ class RecordingCar : public CarPhysics {
   public:
     static void describe(Schema<RecordingCar>&) {}
 
-    void drive(float steering, float acceleration, float footbrake, float handbrake) override {
-        calls.push_back({steering, acceleration, footbrake, handbrake});
+    void drive(const DriveInput& input) override {
+        calls.push_back({input.steer, input.accel, input.footbrake, input.handbrake});
     }
     float current_speed_mph() const override { return 0.0f; }
     int current_gear() const override { return 0; }

@@ -1,27 +1,18 @@
 #include "platform/app/driving_controls.hpp"
 
 #include "platform/core/engine.hpp"
-#include "platform/core/schema.hpp"
+#include "platform/core/game_module.hpp"
 #include "platform/input/input.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace tarmac {
-
-bool pause_level(Engine& engine) {
-    const ClassInfo* pause_menu = engine.registry().find("Pausemanu");
-    if (!pause_menu) return false;
-    const OpInfo* pause = pause_menu->op("Pause");
-    Component* menu = engine.scene().first_component(*pause_menu);
-    if (!menu || !pause) return false;
-    engine.call(*menu, *pause, 0);
-    return true;
-}
-
 namespace {
 
-void press(UiSystem& ui, Scene& scene, const char* name, int finger, bool down) {
+void press(const GameModule& module, Engine& engine, UiSystem& ui, Pedal pedal, int finger,
+           bool down) {
     if (down) {
-        if (GameObject* button = scene.find(name)) ui.pointer_down(finger, *button);
+        if (GameObject* button = module.pedal_button(engine, pedal))
+            ui.pointer_down(finger, *button);
     } else {
         ui.pointer_up(finger, nullptr); // a release, not a click
     }
@@ -29,10 +20,10 @@ void press(UiSystem& ui, Scene& scene, const char* name, int finger, bool down) 
 
 } // namespace
 
-void PedalKeys::update(Engine& engine, UiSystem& ui, bool forward, bool back) {
-    Scene& scene = engine.scene();
-    if (forward != m_forward) press(ui, scene, "Forward", forward_finger, forward);
-    if (back != m_back) press(ui, scene, "BackWard", back_finger, back);
+void PedalKeys::update(const GameModule& module, Engine& engine, UiSystem& ui, bool forward,
+                       bool back) {
+    if (forward != m_forward) press(module, engine, ui, Pedal::forward, forward_finger, forward);
+    if (back != m_back) press(module, engine, ui, Pedal::back, back_finger, back);
     m_forward = forward;
     m_back = back;
 }

@@ -3,22 +3,20 @@
 namespace tarmac {
 
 class Engine;
+class GameModule;
 class Input;
 class UiSystem;
 
-// Opens the level's own pause menu, as its pause button would: the operation "Pause" of the
-// scene's Pausemanu. Returns false outside a level (no pause menu there).
-bool pause_level(Engine& engine);
-
-// The keyboard's and the gamepad's pedals. They press the on-screen pedal buttons ("Forward",
-// "BackWard") with fingers of their own, so every way of driving takes the same path to the car.
+// The keyboard's and the gamepad's pedals. They press the scene's on-screen pedal buttons (the
+// game module says which) with fingers of their own, so every way of driving takes the same
+// path to the car.
 class PedalKeys {
   public:
     static constexpr int forward_finger = 1000;
     static constexpr int back_finger = 1001;
 
     // Presses or releases the pedal buttons as the held state changes.
-    void update(Engine& engine, UiSystem& ui, bool forward, bool back);
+    void update(const GameModule& module, Engine& engine, UiSystem& ui, bool forward, bool back);
     // The scene changed or the game lost focus: the pedals are up.
     void reset() { m_forward = m_back = false; }
 

@@ -1,12 +1,12 @@
 #include "platform/app/game.hpp"
 
-#include "flow/register_components.hpp"
-#include "flow/scene_catalogue.hpp"
 #include "platform/app/options.hpp"
+#include "platform/core/game_module.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/register_components.hpp"
 #include "platform/render/register_components.hpp"
 #include "platform/store/sqlite_prefs.hpp"
+#include "platform/ui/register_components.hpp"
 
 #include <SDL.h>
 
@@ -29,15 +29,17 @@ std::filesystem::path Game::default_prefs_file() {
     return file;
 }
 
-Game::Game(const Options& options) {
-    register_game_components(m_registry);
+Game::Game(const GameModule& module, const Options& options) : m_module(module) {
+    register_ui_components(m_registry);
     register_render_components(m_registry);
     register_physics_components(m_registry);
-    m_prefs = SqlitePrefs::open(
-        options.prefs ? std::filesystem::path(*options.prefs) : default_prefs_file(), m_log);
+    module.register_components(m_registry);
     EngineConfig config;
     config.data_dir = data_dir();
-    config.scene_files = scenes::files();
+    // Before the store: a game that cannot read its scenes leaves no store file behind.
+    config.scene_files = module.scene_files(config.data_dir);
+    m_prefs = SqlitePrefs::open(
+        options.prefs ? std::filesystem::path(*options.prefs) : default_prefs_file(), m_log);
     config.prefs = m_prefs.get();
     config.input = &m_input;
     if (options.seed) config.seed = *options.seed;

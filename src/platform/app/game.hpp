@@ -12,18 +12,22 @@
 
 namespace tarmac {
 
+class GameModule;
 struct Options;
 
-// Everything one run of the game is made of, wired together: the component registry, the
-// console log, the progress store, input, the engine and the UI pointer events. The headless
-// runner and the window app both drive one of these.
+// Everything one run of the game is made of, wired together: the game module, the component
+// registry, the console log, the progress store, input, the engine and the UI pointer events.
+// The headless runner and the window app both drive one of these.
 class Game {
   public:
-    // Opens the progress store and the first scene. Throws StoreLockedError when another
-    // game holds the store, StoreError when it cannot be opened at all.
-    explicit Game(const Options& options);
+    // Registers the platform's components and the module's, and opens the progress store;
+    // the first scene is the caller's to open. Throws StoreLockedError when another game holds
+    // the store, StoreError when it cannot be opened at all, GameDataError when the module
+    // cannot read its data.
+    Game(const GameModule& module, const Options& options);
     ~Game();
 
+    const GameModule& module() const { return m_module; }
     Engine& engine() { return *m_engine; }
     Input& input() { return m_input; }
     UiSystem& ui() { return *m_ui; }
@@ -37,6 +41,7 @@ class Game {
     static std::filesystem::path default_prefs_file();
 
   private:
+    const GameModule& m_module;
     ComponentRegistry m_registry;
     Log m_log;
     std::unique_ptr<Prefs> m_prefs;

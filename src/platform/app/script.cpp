@@ -1,8 +1,9 @@
 #include "platform/app/script.hpp"
 
 #include "platform/app/game.hpp"
-#include "platform/core/car_physics.hpp"
 #include "platform/core/compat.hpp"
+#include "platform/core/game_module.hpp"
+#include "platform/physics/car_physics.hpp"
 #include "platform/ui/widgets.hpp"
 
 #include <charconv>
@@ -166,9 +167,9 @@ struct Context {
         throw ScriptError("\"" + o.name() + "\" has no " + info.name);
     }
 
-    // The car that the race setup placed, and its physics controller.
+    // The player's car, as the game module knows it, and its physics controller.
     CarPhysics& placed_car() {
-        GameObject* car = scene().find("Car(Clone)");
+        GameObject* car = game.module().player_car(engine());
         if (!car) throw ScriptError("no car has been placed");
         CarPhysics* physics = car->get_component<CarPhysics>();
         if (!physics) throw ScriptError("the placed car has no car physics controller");

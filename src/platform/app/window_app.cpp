@@ -1,17 +1,17 @@
 #include "platform/app/window_app.hpp"
 
-#include "flow/sound_toggle.hpp"
 #include "platform/app/audio.hpp"
 #include "platform/app/driving_controls.hpp"
 #include "platform/app/frame_pacer.hpp"
 #include "platform/app/game.hpp"
 #include "platform/app/options.hpp"
 #include "platform/app/script.hpp"
-#include "platform/core/car_physics.hpp"
+#include "platform/core/game_module.hpp"
+#include "platform/physics/car_physics.hpp"
 #include "platform/render/gl_window.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/scene_view.hpp"
-#include "platform/ui/steering_control.hpp"
+#include "platform/ui/widgets.hpp"
 
 #include <SDL.h>
 
@@ -141,7 +141,8 @@ class WindowApp {
     void run_frame(double dt) {
         Engine& engine = m_game.engine();
         Input& input = m_game.input();
-        m_pedals.update(engine, m_game.ui(), PedalKeys::forward_keys(input) || m_trigger_forward,
+        m_pedals.update(m_game.module(), engine, m_game.ui(),
+                        PedalKeys::forward_keys(input) || m_trigger_forward,
                         PedalKeys::back_keys(input) || m_trigger_back);
         const Scene* before = &engine.scene();
         engine.run_frame(dt);
@@ -153,8 +154,8 @@ class WindowApp {
 
     void update_sound() {
         Engine& engine = m_game.engine();
-        m_audio.set_muted(m_game.prefs().get_int(sound_muted_key) == 1);
-        const GameObject* car = engine.scene().find("Car(Clone)");
+        m_audio.set_muted(m_game.module().sound_muted(engine));
+        const GameObject* car = m_game.module().player_car(engine);
         const CarPhysics* physics = car ? car->get_component<CarPhysics>() : nullptr;
         if (physics)
             m_audio.set_engine(engine.time_scale() > 0.0f, physics->current_speed_mph(),
@@ -196,7 +197,7 @@ class WindowApp {
     }
 
     void lose_focus() {
-        pause_level(m_game.engine());
+        m_game.module().pause(m_game.engine());
         m_game.ui().release_all();
         m_game.input().release_all();
         m_fingers.clear();
@@ -225,7 +226,7 @@ class WindowApp {
     }
 
     void update_pads() {
-        OnScreenControls::hidden = !m_pads.empty();
+        m_game.input().set_gamepad_connected(!m_pads.empty());
         if (m_pads.empty()) {
             m_game.input().set_axis("Horizontal", "gamepad", 0.0f);
             m_trigger_forward = m_trigger_back = false;
@@ -267,7 +268,7 @@ class WindowApp {
                 if (const char* name = key_name(e.key.keysym.sym)) {
                     const bool down = e.type == SDL_KEYDOWN;
                     if (down && !e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE)
-                        pause_level(engine);
+                        m_game.module().pause(engine);
                     input.set_key(name, down);
                     const float right = input.key("right") || input.key("d") ? 1.0f : 0.0f;
                     const float left = input.key("left") || input.key("a") ? 1.0f : 0.0f;
@@ -295,7 +296,7 @@ class WindowApp {
                     m_trigger_back = stick(e.caxis.value) > trigger_pressed;
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) pause_level(engine);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) m_game.module().pause(engine);
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.set_key("space", true);
                 break;
             case SDL_CONTROLLERBUTTONUP:

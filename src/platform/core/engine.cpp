@@ -222,14 +222,14 @@ void Engine::run_frame(double unscaled_dt) {
 
     int steps = 0;
     constexpr double epsilon = 1e-9;
-    while (m_time_scale > 0.0f && m_accumulator + epsilon >= fixed_step &&
+    while (m_time_scale > 0.0f && m_accumulator + epsilon >= physics_step &&
            steps < max_steps_per_frame) {
-        m_accumulator -= fixed_step;
+        m_accumulator -= physics_step;
         ++steps;
         physics_tick();
     }
     if (steps == max_steps_per_frame || m_time_scale == 0.0f)
-        m_accumulator = std::min(m_accumulator, static_cast<double>(fixed_step));
+        m_accumulator = std::min(m_accumulator, static_cast<double>(physics_step));
 
     run_starts();
     for_each_started([&](Component& c) { dispatch(c, "frame_tick", [&] { c.frame_tick(); }); });
@@ -259,7 +259,7 @@ void Engine::physics_tick() {
     m_in_physics = true;
     for_each_started([&](Component& c) { dispatch(c, "physics_tick", [&] { c.physics_tick(); }); });
     m_contacts.clear();
-    if (m_physics) m_physics->step(fixed_step, m_contacts);
+    if (m_physics) m_physics->step(physics_step, m_contacts);
     // Every contact of a step that ran is delivered, even after one of them froze the world.
     for (const ContactEvent& e : m_contacts)
         deliver(e);

@@ -58,7 +58,6 @@ struct EngineConfig {
 // scene loading and the error dispatcher. One per process; everything runs on the main thread.
 class Engine {
   public:
-    static constexpr float fixed_step = 0.02f;     // seconds of world time per physics tick
     static constexpr double max_frame_time = 0.25; // longer frames are cut to this
     static constexpr int max_steps_per_frame = 5;  // physics ticks beyond this are dropped
     // The main thread's share of a frame for a stepped background parse.
@@ -97,7 +96,7 @@ class Engine {
     float time_scale() const { return m_time_scale; }
     void set_time_scale(float scale);
     // The frame's time times the world clock scale; the step length inside a physics tick.
-    float delta_time() const { return m_in_physics ? fixed_step : m_delta; }
+    float delta_time() const { return m_in_physics ? physics_step : m_delta; }
     float unscaled_delta_time() const { return m_unscaled_delta; }
     // Seconds of world time since start-up (frozen while the scale is 0).
     double world_time() const { return m_world_time; }

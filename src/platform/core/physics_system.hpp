@@ -8,6 +8,10 @@ namespace tarmac {
 
 class GameObject;
 
+// Seconds of world time in one physics tick: the engine steps the world this long at a time,
+// and the physics takes every step to be this long.
+inline constexpr float physics_step = 0.02f;
+
 // A contact that one physics step produced, for the components of `receiver`.
 struct ContactEvent {
     enum class Kind { enter, leave, collide };

@@ -192,6 +192,23 @@ template <class T> class Schema {
         return *this;
     }
 
+    // A field of a plain struct that T holds (a car's tuning), named as a field of T: scenes
+    // and scripts see no difference, and the struct can go to code that knows no components.
+    template <class V, class S, class B>
+    Schema& field(std::string name, S B::*holder, V S::*member) {
+        static_assert(std::is_base_of_v<B, T>);
+        check_new(name, m_info.field(name));
+        m_info.fields.push_back(FieldInfo{
+            std::move(name),
+            [holder, member](Component& c, const nlohmann::json& j, const RefResolver& r) {
+                codec::read(static_cast<T&>(c).*holder.*member, j, r);
+            },
+            [holder, member](const Component& c) {
+                return codec::text(static_cast<const T&>(c).*holder.*member);
+            }});
+        return *this;
+    }
+
     // Internal state that the automation script may read back but no scene may set.
     template <class V, class B> Schema& state(std::string name, V B::*member) {
         field(std::move(name), member);

@@ -30,9 +30,14 @@ class Input {
     glm::vec2 pointer_delta() const { return m_pointer_delta; }
     void add_pointer_delta(glm::vec2 d) { m_pointer_delta += d; }
 
+    // Whether a gamepad is connected just now: the on-screen driving controls step aside.
+    bool gamepad_connected() const { return m_gamepad_connected; }
+    void set_gamepad_connected(bool connected) { m_gamepad_connected = connected; }
+
     // After each frame: movement is per frame.
     void end_frame() { m_pointer_delta = {0.0f, 0.0f}; }
-    // Focus lost or the app went to the background: nothing stays held.
+    // Focus lost or the app went to the background: nothing stays held (a gamepad stays
+    // connected).
     void release_all();
 
   private:
@@ -44,6 +49,7 @@ class Input {
     std::vector<Feed> m_feeds;
     std::vector<std::string> m_keys_down;
     bool m_pointer_held = false;
+    bool m_gamepad_connected = false;
     glm::vec2 m_pointer_delta{0.0f};
 };
 

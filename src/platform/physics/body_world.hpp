@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/physics_system.hpp"
 #include "platform/physics/vehicle.hpp"
 
 #include <glm/glm.hpp>
@@ -137,7 +138,7 @@ struct PhysicsEvent {
 // its pairs without a leave event (a removed thing fires nothing).
 class BodyWorld {
   public:
-    static constexpr float step_length = 0.02f;
+    static constexpr float step_length = physics_step; // the engine's tick, every step
 
     BodyWorld();
     ~BodyWorld();

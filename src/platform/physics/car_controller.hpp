@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/car_physics.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/core/schema.hpp"
+#include "platform/physics/car_physics.hpp"
 #include "platform/physics/vehicle.hpp"
 
 #include <cstdint>
@@ -18,32 +18,9 @@ class CarController : public CarPhysics {
   public:
     static void describe(Schema<CarController>& s);
 
-    // --- tuning, by the names the car templates use -----------------------------------
-    float mass = 1200.0f;
-    glm::vec3 centerOfMass{0.0f, -0.15f, 0.0f};
-    float engineForce = 9000.0f;
-    float topSpeed = 110.0f;
-    std::int32_t gears = 5;
-    float brakeForce = 12000.0f;
-    float handbrakeForce = 7000.0f;
-    float rearDriveShare = 0.5f;
-    float steeringAngle = 32.0f;
-    float highSpeedSteering = 0.3f;
-    float steeringSpeed = 5.0f;
-    float grip = 1.8f;
-    float handbrakeGrip = 0.6f;
-    float rollInfluence = 0.1f;
-    float drag = 0.35f;
-    float wheelRadius = 0.34f;
-    float wheelHalfTrack = 0.8f;
-    float frontAxle = 1.3f;
-    float rearAxle = -1.25f;
-    float wheelMountHeight = 0.0f;
-    float suspensionRest = 0.3f;
-    float suspensionTravel = 0.2f;
-    float suspensionStiffness = 35.0f;
-    float suspensionDamping = 2.4f;
-    float suspensionRebound = 3.2f;
+    // How the car drives: the fields the car templates set (by the names in describe) and a
+    // few that keep their defaults. The physics takes it as it stands at each step.
+    VehicleTuning tuning;
     // Objects drawn as the wheels, front left, front right, rear left, rear right; each step
     // puts them where the wheels are, steering and spin included. Optional.
     std::vector<Ref<GameObject>> wheels;
@@ -51,14 +28,11 @@ class CarController : public CarPhysics {
     void on_enable() override;
     void on_disable() override;
 
-    void drive(float steering, float acceleration, float footbrake, float handbrake) override;
+    void drive(const DriveInput& input) override { m_input = input; }
     float current_speed_mph() const override { return m_status.speed_mph; }
     int current_gear() const override { return m_status.gear; }
     // The wheels and motion after the last physics step, for the renderer and the sound.
     const VehicleStatus& status() const { return m_status; }
-
-    // The tuning of these fields, as the physics takes it.
-    VehicleTuning tuning() const;
 
   private:
     friend class PhysicsWorld;

@@ -115,8 +115,8 @@ void PhysicsWorld::remove(RigidBody& body) {
 
 void PhysicsWorld::add(CarController& car) {
     if (car.m_physics_key) return;
-    if (!(car.mass > 0.0f)) throw ConfigError("a car needs a positive mass");
-    if (!(car.wheelRadius > 0.0f)) throw ConfigError("a car needs a positive wheel radius");
+    if (!(car.tuning.mass > 0.0f)) throw ConfigError("a car needs a positive mass");
+    if (!(car.tuning.wheel_radius > 0.0f)) throw ConfigError("a car needs a positive wheel radius");
     car.m_physics_key = add_body(car, car.game_object(), &car);
 }
 
@@ -171,8 +171,8 @@ void PhysicsWorld::clear() {
 BodyDesc PhysicsWorld::body_desc(const BodyEntry& b) const {
     BodyDesc d;
     if (b.car) {
-        d.mass = b.car->mass;
-        d.center_of_mass = b.car->centerOfMass;
+        d.mass = b.car->tuning.mass;
+        d.center_of_mass = b.car->tuning.center_of_mass;
         d.never_sleep = true;
         d.continuous = true;
         return d;
@@ -265,7 +265,7 @@ void PhysicsWorld::before_step() {
             }
         }
         if (!b.car) continue;
-        const VehicleTuning t = b.car->tuning();
+        const VehicleTuning& t = b.car->tuning;
         try {
             if (!b.vehicle)
                 b.vehicle = m_world.add_vehicle(b.id, t);

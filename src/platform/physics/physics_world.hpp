@@ -34,7 +34,7 @@ class PhysicsWorld final : public PhysicsSystem {
     PhysicsWorld();
     ~PhysicsWorld() override;
 
-    // One fixed step of BodyWorld::step_length, whatever `dt` says: the engine's fixed step.
+    // One fixed step of physics_step, whatever `dt` says: the engine's fixed step.
     void step(float dt, std::vector<ContactEvent>& events) override;
     void clear() override;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/physics/drive_input.hpp"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -51,14 +53,6 @@ struct VehicleTuning {
     float hold_share = 0.5f; // holding force as a share of the weight
 
     bool operator==(const VehicleTuning&) const = default;
-};
-
-// The driver's intent for one physics tick, the same for the player, opponents and autopilot.
-struct DriveInput {
-    float steer = 0.0f;     // -1 full left .. 1 full right
-    float accel = 0.0f;     // 0..1; only the positive part drives
-    float footbrake = 0.0f; // -1..0; brakes while rolling forward, reverses otherwise
-    float handbrake = 0.0f; // 0..1; locks the rear wheels
 };
 
 inline constexpr float mph_per_mps = 2.2369363f;

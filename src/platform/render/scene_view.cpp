@@ -10,7 +10,7 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/directional_light.hpp"
 #include "platform/render/mesh_renderer.hpp"
-#include "platform/ui/steering_control.hpp"
+#include "platform/ui/on_screen_controls.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace tarmac {

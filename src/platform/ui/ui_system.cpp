@@ -1,7 +1,7 @@
 #include "platform/ui/ui_system.hpp"
 
 #include "platform/core/engine.hpp"
-#include "platform/ui/steering_control.hpp"
+#include "platform/ui/on_screen_controls.hpp"
 #include "platform/ui/widgets.hpp"
 
 #include <algorithm>
@@ -18,7 +18,7 @@ bool takes_presses(const GameObject& o) {
 // Draw order is the hierarchy walked depth first, so the last hit is the topmost.
 void hit_walk(GameObject& o, glm::vec2 point, glm::vec2 canvas, GameObject*& hit) {
     if (!o.active_self() || o.destroyed()) return;
-    if (o.get_component<OnScreenControls>() && hidden_by_gamepad(o)) return;
+    if (hidden_by_gamepad(o)) return;
     if (const UiRect* r = o.get_component<UiRect>())
         if (takes_presses(o) && r->rect(canvas).contains(point)) hit = &o;
     for (GameObject* child : o.transform().children())

@@ -1,7 +1,6 @@
 #include "platform/ui/widgets.hpp"
 
 #include "platform/core/engine.hpp"
-#include "platform/ui/steering_control.hpp"
 
 #include <algorithm>
 
@@ -80,16 +79,6 @@ void Slider::describe(Schema<Slider>& s) {
 
 void Slider::set_value(float v) {
     value = std::clamp(v, 0.0f, 1.0f);
-}
-
-void register_ui_components(ComponentRegistry& registry) {
-    registry.add<UiRect>("UiRect");
-    registry.add<Label>("Label");
-    registry.add<UiImage>("Image");
-    registry.add<Button>("Button");
-    registry.add<Slider>("Slider");
-    registry.add<SteeringControl>("SteeringControl");
-    registry.add<OnScreenControls>("OnScreenControls");
 }
 
 } // namespace tarmac

@@ -103,6 +103,4 @@ class Slider : public Component {
     void set_value(float v);
 };
 
-void register_ui_components(ComponentRegistry& registry);
-
 } // namespace tarmac

@@ -1,9 +1,10 @@
 #include "platform/app/driving_controls.hpp"
 
 #include "driving/car_user_control.hpp"
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
+#include "game/tarmac_module.hpp"
 #include "platform/app/audio.hpp"
-#include "platform/ui/steering_control.hpp"
+#include "platform/ui/register_components.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -32,6 +33,7 @@ const char* level = R"({"objects": [
 class Controls : public EngineFixture {
   protected:
     Controls() {
+        register_ui_components(registry);
         register_game_components(registry);
         registry.add<RecordingCar>("RecordingCar");
         make_engine();
@@ -41,38 +43,28 @@ class Controls : public EngineFixture {
         frames(1);
         ui = std::make_unique<UiSystem>(*engine_);
     }
-    ~Controls() override { OnScreenControls::hidden = false; }
     GameObject& object(const char* name) { return *engine_->scene().find_any(name); }
     std::array<float, 4> last_drive() {
         return engine_->scene().find("Car(Clone)")->get_component<RecordingCar>()->last();
     }
     std::unique_ptr<UiSystem> ui;
+    TarmacModule module;
 };
-
-TEST_F(Controls, LosingFocusInALevelOpensItsOwnPauseMenu) {
-    EXPECT_TRUE(pause_level(*engine_));
-    EXPECT_EQ(engine_->time_scale(), 0.0f);
-    EXPECT_TRUE(object("PausePanel").active_self());
-    open(1, R"({"objects": [{"name": "Menu"}]})");
-    engine_->set_time_scale(1.0f);
-    EXPECT_FALSE(pause_level(*engine_)); // nothing to pause outside a level
-    EXPECT_EQ(engine_->time_scale(), 1.0f);
-}
 
 TEST_F(Controls, KeysPressThePedalButtons) {
     PedalKeys keys;
     input.set_key("w", true);
-    keys.update(*engine_, *ui, PedalKeys::forward_keys(input), PedalKeys::back_keys(input));
-    frames(1, Engine::fixed_step);
+    keys.update(module, *engine_, *ui, PedalKeys::forward_keys(input), PedalKeys::back_keys(input));
+    frames(1, physics_step);
     EXPECT_EQ(last_drive()[1], 1.0f);
     input.set_key("w", false);
     input.set_key("down", true);
-    keys.update(*engine_, *ui, PedalKeys::forward_keys(input), PedalKeys::back_keys(input));
-    frames(1, Engine::fixed_step);
+    keys.update(module, *engine_, *ui, PedalKeys::forward_keys(input), PedalKeys::back_keys(input));
+    frames(1, physics_step);
     EXPECT_EQ(last_drive()[1], -1.0f);
     input.set_key("down", false);
-    keys.update(*engine_, *ui, PedalKeys::forward_keys(input), PedalKeys::back_keys(input));
-    frames(1, Engine::fixed_step);
+    keys.update(module, *engine_, *ui, PedalKeys::forward_keys(input), PedalKeys::back_keys(input));
+    frames(1, physics_step);
     EXPECT_EQ(last_drive()[1], 0.0f);
 }
 
@@ -88,7 +80,7 @@ TEST_F(Controls, TheSteeringButtonsRampTheAxis) {
     ui->pointer_down(2, object("Forward"));
     frames(20, 0.05);
     EXPECT_FLOAT_EQ(input.axis("Horizontal"), -1.0f);
-    frames(1, Engine::fixed_step);
+    frames(1, physics_step);
     EXPECT_EQ(last_drive()[0], -1.0f);
     EXPECT_EQ(last_drive()[1], 1.0f);
 }
@@ -97,7 +89,7 @@ TEST_F(Controls, AGamepadHidesTheOnScreenControlsFromTouches) {
     const glm::vec2 screen{1280, 720};
     const glm::vec2 left_button = glm::vec2(640 - 500, 360 + 250);
     EXPECT_EQ(ui->hit_test(left_button, screen), &object("SteerLeft"));
-    OnScreenControls::hidden = true;
+    input.set_gamepad_connected(true);
     EXPECT_EQ(ui->hit_test(left_button, screen), nullptr);
     EXPECT_NE(engine_->scene().find("Forward"), nullptr); // still there for the car
 }

@@ -48,7 +48,7 @@ class GasDown : public Component {
     static void describe(Schema<GasDown>& s) { s.field("steer", &GasDown::steer); }
     float steer = 0.0f;
     void physics_tick() override {
-        game_object().get_component<CarPhysics>()->drive(steer, 1.0f, 1.0f, 0.0f);
+        game_object().get_component<CarPhysics>()->drive({steer, 1.0f, 1.0f, 0.0f});
     }
 };
 
@@ -302,9 +302,9 @@ TEST_F(PhysicsWorldTest, CarDrivesThroughTheEngineAndPlacesItsWheels) {
     EXPECT_GT(where("Car").z, -130.0f);
     const glm::vec3 fl = where("WheelFL");
     const glm::vec3 rr = where("WheelRR");
-    EXPECT_NEAR(fl.x - rr.x, -2 * car.wheelHalfTrack, 0.02f);
-    EXPECT_NEAR(fl.z - rr.z, car.frontAxle - car.rearAxle, 0.05f);
-    EXPECT_NEAR(fl.y, car.wheelRadius, 0.03f);
+    EXPECT_NEAR(fl.x - rr.x, -2 * car.tuning.wheel_half_track, 0.02f);
+    EXPECT_NEAR(fl.z - rr.z, car.tuning.front_axle - car.tuning.rear_axle, 0.05f);
+    EXPECT_NEAR(fl.y, car.tuning.wheel_radius, 0.03f);
     EXPECT_TRUE(errors().empty());
 }
 
@@ -352,7 +352,7 @@ TEST_F(PhysicsWorldTest, MassesThatCannotWorkWhileRunningAreReportedOnceAndTheGa
     scene.find("Late")->get_component<RigidBody>()->mass = 0.0f;
     ticks(2);
     scene.find("Crate")->get_component<RigidBody>()->mass = -1.0f;
-    scene.find("Car")->get_component<CarController>()->mass = 0.0f;
+    scene.find("Car")->get_component<CarController>()->tuning.mass = 0.0f;
     ticks(20);
     const auto e = errors();
     ASSERT_EQ(e.size(), 3u);

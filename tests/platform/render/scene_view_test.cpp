@@ -11,7 +11,8 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/register_components.hpp"
-#include "platform/ui/steering_control.hpp"
+#include "platform/ui/on_screen_controls.hpp"
+#include "platform/ui/register_components.hpp"
 #include "platform/ui/widgets.hpp"
 #include "support/engine_fixture.hpp"
 
@@ -265,9 +266,9 @@ TEST_F(SceneViewTest, HiddenUiAndControlsHiddenByAGamepadAreNotDrawn) {
     ]})");
     build();
     ASSERT_EQ(frame.ui.size(), 2u); // the pedal and the speed
-    OnScreenControls::hidden = true;
+    input.set_gamepad_connected(true);
     build();
-    OnScreenControls::hidden = false;
+    input.set_gamepad_connected(false);
     ASSERT_EQ(frame.ui.size(), 1u);
     EXPECT_EQ(frame.text_of(frame.ui[0]), "88");
     object("Pause panel").set_active(true);

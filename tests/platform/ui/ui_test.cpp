@@ -1,3 +1,4 @@
+#include "platform/ui/register_components.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/ui/widgets.hpp"
 

@@ -11,6 +11,7 @@
 #include "platform/render/gl_window.hpp"
 #include "platform/render/register_components.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/ui/register_components.hpp"
 #include "platform/ui/widgets.hpp"
 #include "support/engine_fixture.hpp"
 

@@ -1,11 +1,13 @@
-#include "flow/register_components.hpp"
+#include "game/register_components.hpp"
 
-#include "platform/ui/widgets.hpp"
+#include "driving/register_components.hpp"
+#include "flow/register_components.hpp"
+#include "progression/register_components.hpp"
+#include "race/register_components.hpp"
 
 namespace tarmac {
 
 void register_game_components(ComponentRegistry& registry) {
-    register_ui_components(registry);
     register_flow_components(registry);
     register_race_components(registry);
     register_driving_components(registry);

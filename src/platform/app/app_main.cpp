@@ -1,16 +1,17 @@
-#include "flow/scene_catalogue.hpp"
+#include "platform/app/app_main.hpp"
+
 #include "platform/app/game.hpp"
 #include "platform/app/options.hpp"
 #include "platform/app/script.hpp"
 #include "platform/app/window_app.hpp"
+#include "platform/core/game_module.hpp"
 #include "platform/store/sqlite_prefs.hpp"
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 
-using namespace tarmac;
-
+namespace tarmac {
 namespace {
 
 int run_headless(Game& game, const Options& options) {
@@ -37,7 +38,7 @@ int run_headless(Game& game, const Options& options) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int app_main(const GameModule& module, int argc, char** argv) {
     Options options;
     try {
         options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
@@ -50,8 +51,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        Game game(options);
-        if (!game.engine().open_scene(scenes::main_menu)) return 1;
+        Game game(module, options);
+        if (!game.engine().open_scene(module.first_scene())) return 1;
         return options.headless ? run_headless(game, options) : run_window(game, options);
     } catch (const StoreLockedError& e) {
         std::fprintf(stderr, "tarmac: %s\n", e.what());
@@ -59,5 +60,10 @@ int main(int argc, char** argv) {
     } catch (const StoreError& e) {
         std::fprintf(stderr, "tarmac: the progress store cannot be opened: %s\n", e.what());
         return 1;
+    } catch (const GameDataError& e) {
+        std::fprintf(stderr, "tarmac: %s\n", e.what());
+        return 1;
     }
 }
+
+} // namespace tarmac

@@ -26,16 +26,4 @@ class SteeringControl : public Component {
     float m_value = 0.0f;
 };
 
-// Marks the on-screen driving controls (pedals, steering): they step aside while a gamepad
-// is connected, unseen and untouchable, but stay in the scene so the car still finds them.
-class OnScreenControls : public Component {
-  public:
-    static void describe(Schema<OnScreenControls>&) {}
-    // Whether every set of on-screen controls is hidden (a gamepad is connected).
-    static inline bool hidden = false;
-};
-
-// Whether `object` sits under on-screen controls that are hidden just now.
-bool hidden_by_gamepad(const GameObject& object);
-
 } // namespace tarmac

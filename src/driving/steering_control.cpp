@@ -1,4 +1,4 @@
-#include "platform/ui/steering_control.hpp"
+#include "driving/steering_control.hpp"
 
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
@@ -35,13 +35,6 @@ void SteeringControl::frame_tick() {
 void SteeringControl::on_disable() {
     m_value = 0.0f;
     engine().input().set_axis(axis, "touch", 0.0f);
-}
-
-bool hidden_by_gamepad(const GameObject& object) {
-    if (!OnScreenControls::hidden) return false;
-    for (const GameObject* o = &object; o; o = o->transform().parent())
-        if (o->get_component<OnScreenControls>()) return true;
-    return false;
 }
 
 } // namespace tarmac

@@ -1,0 +1,57 @@
+#include "game/tarmac_module.hpp"
+
+#include "driving/pedal_buttons.hpp"
+#include "flow/scene_catalogue.hpp"
+#include "flow/sound_toggle.hpp"
+#include "game/register_components.hpp"
+#include "platform/core/engine.hpp"
+#include "race/gamemanegar.hpp"
+#include "race/pausemanu.hpp"
+
+namespace tarmac {
+namespace {
+
+// The first component of class T in the current scene, on an active object or not.
+template <class T> T* first_in_scene(Engine& engine) {
+    const ClassInfo* info = engine.registry().find(typeid(T));
+    return info ? static_cast<T*>(engine.scene().first_component(*info)) : nullptr;
+}
+
+} // namespace
+
+void TarmacModule::register_components(ComponentRegistry& registry) const {
+    register_game_components(registry);
+}
+
+std::vector<std::string> TarmacModule::scene_files(const std::filesystem::path&) const {
+    return scenes::files();
+}
+
+int TarmacModule::first_scene() const {
+    return scenes::main_menu;
+}
+
+bool TarmacModule::pause(Engine& engine) const {
+    // Only a level has a pause menu.
+    Pausemanu* menu = first_in_scene<Pausemanu>(engine);
+    if (!menu) return false;
+    engine.dispatch(*menu, "Pause", [&] { menu->Pause(); });
+    return true;
+}
+
+GameObject* TarmacModule::player_car(Engine& engine) const {
+    const Gamemanegar* setup = first_in_scene<Gamemanegar>(engine);
+    GameObject* car = setup ? setup->player_car() : nullptr;
+    return car && !car->destroyed() ? car : nullptr; // one marked for removal is gone already
+}
+
+GameObject* TarmacModule::pedal_button(Engine& engine, Pedal pedal) const {
+    return engine.scene().find(pedal == Pedal::forward ? ForwardButton::object_name
+                                                       : BackButton::object_name);
+}
+
+bool TarmacModule::sound_muted(Engine& engine) const {
+    return SoundToggle::muted(engine.prefs());
+}
+
+} // namespace tarmac

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/core/component.hpp"
+#include "platform/physics/drive_input.hpp"
+
+namespace tarmac {
+
+// A car as the game drives it: the player's input, the opponents' drivers and the autopilot
+// all end in drive(). CarController implements it on the physics; tests put in their own.
+class CarPhysics : public Component {
+  public:
+    // Once per physics tick: what the driver asks of the car until the next call.
+    virtual void drive(const DriveInput& input) = 0;
+    // Speed over ground in miles per hour, never negative.
+    virtual float current_speed_mph() const = 0;
+    // The gear, 0 in first gear, at rest and in reverse; never negative.
+    virtual int current_gear() const = 0;
+};
+
+} // namespace tarmac
