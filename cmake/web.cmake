@@ -13,6 +13,8 @@ endforeach()
 
 # Exceptions carry the engine's configuration errors: they must be caught in the browser too.
 add_compile_options(-fexceptions)
+# clang 14 takes <experimental/coroutine> in C++20 and says so on every use; compat.hpp chose it.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 set(links ${CMAKE_BINARY_DIR}/host-headers)
@@ -51,3 +53,35 @@ target_link_libraries(PkgConfig::BULLET INTERFACE
 
 # WebGL 2 is OpenGL ES 3.0; emscripten's own headers and library serve it.
 add_library(PkgConfig::GLES INTERFACE IMPORTED)
+
+# tarmac_site(DIR TARGET TESTING): the page, tarmac.js, tarmac.wasm and the data package in
+# build/web/DIR. Only a TESTING site has the page's test hooks (web/test_hooks.js and the
+# exported tarmac_test_command); the players' site never carries them.
+function(tarmac_site dir target testing)
+  set(out ${CMAKE_BINARY_DIR}/${dir})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${out} OUTPUT_NAME tarmac SUFFIX .js)
+  set(exported _main,_tarmac_set_away)
+  set(hooks "")
+  if(testing)
+    set(exported ${exported},_tarmac_test_command)
+    set(hooks "<script src=\"test_hooks.js\"></script>")
+    configure_file(${CMAKE_SOURCE_DIR}/web/test_hooks.js ${out}/test_hooks.js COPYONLY)
+  endif()
+  file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${TARMAC_DATA_DIR}/*)
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    # Enough for a level from the start; growth for whatever a bigger one needs.
+    -sINITIAL_MEMORY=64MB -sALLOW_MEMORY_GROWTH=1
+    -sEXPORTED_FUNCTIONS=${exported} -sEXPORTED_RUNTIME_METHODS=ccall
+    # What SDL's own audio code calls from its JavaScript (emscripten's port would add them).
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/library_funcs.json
+    "SHELL:--preload-file ${TARMAC_DATA_DIR}@/data"
+    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts/DejaVuSans.ttf@/fonts/DejaVuSans.ttf")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${data_files})
+  set(TARMAC_TEST_HOOKS ${hooks})
+  configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${out}/index.html @ONLY)
+  foreach(file page.js page.css)
+    configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${out}/${file} COPYONLY)
+  endforeach()
+endfunction()
