@@ -1,53 +1,105 @@
-// CPU time of one frame of a level at 1280x720: the engine's frame (physics with the car
-// driving, the game's components) and drawing the scene. Needs a display: run it under
-// xvfb-run -a -s "-screen 0 1280x720x24".
+// One frame of each scene's game logic, headless: no window and no drawing, but every
+// component's ticks, the physics and the store reads they make, on the shipped scenes. A
+// level runs with its Go pedal held, as in a race. No display needed.
+#include "bench_support.hpp"
+#include "flow/scene_catalogue.hpp"
 #include "game/tarmac_module.hpp"
 #include "platform/app/game.hpp"
 #include "platform/app/options.hpp"
-#include "platform/render/gl_window.hpp"
-#include "platform/render/renderer.hpp"
-#include "platform/render/scene_view.hpp"
-#include "platform/ui/ui_system.hpp"
+#include "platform/app/script.hpp"
 
 #include <benchmark/benchmark.h>
-
-#include <SDL.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 namespace {
 
-void BM_LevelFrame(benchmark::State& state) {
-    const auto prefs = std::filesystem::temp_directory_path() / "tarmac-bench-progress.db";
-    std::filesystem::remove(prefs);
-    tarmac::Options options;
-    options.prefs = prefs.string();
-    const tarmac::TarmacModule module;
-    tarmac::Game game(module, options);
-    tarmac::GlWindow window;
-    tarmac::Renderer renderer(TARMAC_FONT);
-    tarmac::SceneView view(renderer);
-    tarmac::Frame frame;
-    tarmac::Engine& engine = game.engine();
-    const bool draw = state.range(0) != 0;
-    if (draw)
-        engine.set_render_hook([&] {
-            view.build(engine.scene(), window.drawable_size(), frame);
-            renderer.render(frame, window.drawable_size());
-        });
-    engine.open_scene(2);
-    engine.run_frame(1.0 / 60.0);
-    if (tarmac::GameObject* pedal = module.pedal_button(engine, tarmac::Pedal::forward))
-        game.ui().pointer_down(0, *pedal);
-    for (auto _ : state) {
-        engine.run_frame(1.0 / 60.0);
-        if (draw) window.swap();
+using namespace tarmac;
+namespace fs = std::filesystem;
+
+constexpr double frame_time = ScriptRunner::frame_time;
+
+// A player's progress file of its own per run, gone afterwards.
+struct ScratchPrefs {
+    ScratchPrefs() {
+        std::string pattern = (fs::temp_directory_path() / "tarmac-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        dir = pattern;
     }
-    engine.set_render_hook({});
-    std::filesystem::remove(prefs);
+    ~ScratchPrefs() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+};
+
+void BM_HeadlessFrame(benchmark::State& state, int scene) {
+    ScratchPrefs scratch;
+    Options options;
+    options.headless = true;
+    options.seed = 1;
+    options.prefs = (scratch.dir / "progress.db").string();
+    const TarmacModule module;
+    Game game(module, options);
+    game.log().set_sink([](Log::Level, std::string_view) {});
+    Engine& engine = game.engine();
+    auto frame = [&] {
+        engine.run_frame(frame_time);
+        game.input().end_frame();
+    };
+    if (!engine.open_scene(scene)) {
+        state.SkipWithError("the scene does not open");
+        return;
+    }
+    // Past the start steps, the first physics ticks and the buffers' growth.
+    for (int i = 0; i < 30; ++i)
+        frame();
+    if (GameObject* pedal = module.pedal_button(engine, Pedal::forward))
+        game.ui().pointer_down(0, *pedal);
+    for (int i = 0; i < 90; ++i)
+        frame();
+
+    const bench::FrameAllocations allocations;
+    for (auto _ : state)
+        frame();
+    allocations.report(state);
+    // A race that ended (a win freezes the world) would leave cheap frames in the figure.
+    if (engine.time_scale() == 0.0f) state.SkipWithError("the world stood still: the race ended");
 }
 
-// 0: the engine's frame alone; 1: with drawing (llvmpipe renders on the CPU under Xvfb).
-BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(600);
+const char* scene_name(int index) {
+    switch (index) {
+    case scenes::main_menu:
+        return "main_menu";
+    case scenes::level_select:
+        return "level_select";
+    case scenes::showroom:
+        return "showroom";
+    default:
+        return nullptr;
+    }
+}
+
+// 600 frames are ten seconds of play: a level's race goes on past them.
+const bool registered = [] {
+    const int count = static_cast<int>(TarmacModule().scene_files(Game::data_dir()).size());
+    for (int index = 0; index < count; ++index) {
+        std::string name = "BM_HeadlessFrame/";
+        if (const char* menu = scene_name(index)) {
+            name += menu;
+        } else {
+            int level = 0;
+            for (std::size_t i = 0; i < scenes::levels.size(); ++i)
+                if (scenes::levels[i] == index) level = static_cast<int>(i) + 1;
+            name += "level_" + std::to_string(level);
+        }
+        benchmark::RegisterBenchmark(name.c_str(), BM_HeadlessFrame, index)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(600);
+    }
+    return true;
+}();
 
 } // namespace

@@ -1,5 +1,6 @@
 // One physics tick of a race: five cars driving round a 2 km closed road of triangles.
 
+#include "bench_support.hpp"
 #include "platform/physics/body_world.hpp"
 
 #include <benchmark/benchmark.h>
@@ -129,10 +130,16 @@ struct Race {
 
 void run(benchmark::State& state, bool checkpoints) {
     Race race(checkpoints);
+    // A lap first (2 km at about 100 mph): past every gate once, so that every list Bullet and
+    // the contact tracker keep has grown to its size and every pooled block exists.
+    for (int i = 0; i < 2500; ++i)
+        race.tick();
+    const bench::FrameAllocations allocations;
     for (auto _ : state) {
         race.tick();
         benchmark::DoNotOptimize(race.events.data());
     }
+    allocations.report(state);
     // Still racing at the end: on their lanes, upright, at speed.
     float mph = 0.0f, off_lane = 0.0f;
     for (const Race::Car& car : race.cars) {

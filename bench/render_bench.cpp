@@ -1,6 +1,6 @@
-// CPU cost of drawing a race frame: ~200 meshes, ~30 labels, shadows and a minimap at
-// 1280x720. Needs a display: xvfb-run -a -s "-screen 0 1280x720x24"
-// build/release/bench/render_bench
+// CPU cost of drawing: a race frame of ~200 meshes, ~30 labels, shadows and a minimap at
+// 1280x720, the scene walk that fills it, and a whole frame of level 1 drawn. Needs a display:
+// scripts/bench runs it under xvfb-run -a -s "-screen 0 1280x720x24" when there is none.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -8,10 +8,17 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
+#include "bench_support.hpp"
+
 #include <benchmark/benchmark.h>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "game/tarmac_module.hpp"
+#include "platform/app/game.hpp"
+#include "platform/app/options.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/gl_window.hpp"
@@ -97,6 +104,7 @@ void BM_SubmitRaceFrame(benchmark::State& state) {
         g.renderer.render(f, size);
         g.window.swap();
     }
+    const bench::FrameNews news;
     for (auto _ : state) {
         fill(f, g.renderer, n++);
         g.renderer.render(f, size);
@@ -104,7 +112,9 @@ void BM_SubmitRaceFrame(benchmark::State& state) {
         g.window.swap();
         state.ResumeTiming();
     }
+    news.report(state);
     const RenderStats& s = g.renderer.stats();
+    state.SetLabel(g.window.gl_description());
     state.counters["draw_calls"] = s.mesh_batches + s.ui_batches + 2;
     state.counters["glyphs"] = s.glyphs;
     state.counters["width"] = size.x;
@@ -139,11 +149,18 @@ void BM_RaceFrameWithSwap(benchmark::State& state) {
     const glm::ivec2 size = g.window.drawable_size();
     Frame f;
     int n = 0;
+    for (int i = 0; i < 3; ++i) { // the first frames grow the buffers and bake the atlases
+        fill(f, g.renderer, n++);
+        g.renderer.render(f, size);
+        g.window.swap();
+    }
+    const bench::FrameNews news;
     for (auto _ : state) {
         fill(f, g.renderer, n++);
         g.renderer.render(f, size);
         g.window.swap();
     }
+    news.report(state);
 }
 BENCHMARK(BM_RaceFrameWithSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -235,13 +252,60 @@ void BM_SceneViewBuild(benchmark::State& state) {
     Frame f;
     const glm::ivec2 size{1280, 720};
     view.build(race.engine->scene(), size, f);
+    const bench::FrameAllocations allocations;
     for (auto _ : state) {
         view.build(race.engine->scene(), size, f);
         benchmark::DoNotOptimize(f.draws.data());
     }
+    allocations.report(state);
     state.counters["draws"] = double(f.draws.size());
     state.counters["labels"] = double(f.text.empty() ? 0 : labels);
 }
 BENCHMARK(BM_SceneViewBuild)->Unit(benchmark::kMicrosecond);
+
+// A frame of level 1 as the window app makes it: the engine's frame (physics with the car
+// driving, every component) and the scene drawn at 1280x720 and presented. On llvmpipe most
+// of it is rasterising; the figure is the CPU time of this thread.
+void BM_DrawnLevelFrame(benchmark::State& state) {
+    Gpu& g = gpu();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarmac-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    const std::filesystem::path dir = pattern;
+    {
+        Options options;
+        options.seed = 1;
+        options.prefs = (dir / "progress.db").string();
+        const TarmacModule module;
+        Game game(module, options);
+        game.log().set_sink([](Log::Level, std::string_view) {});
+        Engine& engine = game.engine();
+        SceneView view(g.renderer);
+        Frame frame;
+        const glm::ivec2 size = g.window.drawable_size();
+        engine.set_render_hook([&] {
+            view.build(engine.scene(), size, frame);
+            g.renderer.render(frame, size);
+        });
+        auto one_frame = [&] {
+            engine.run_frame(1.0 / 60.0);
+            game.input().end_frame();
+            g.window.swap();
+        };
+        if (!engine.open_scene(2)) std::abort();
+        for (int i = 0; i < 30; ++i)
+            one_frame();
+        if (GameObject* pedal = module.pedal_button(engine, Pedal::forward))
+            game.ui().pointer_down(0, *pedal);
+        for (int i = 0; i < 120; ++i)
+            one_frame();
+        const bench::FrameNews news;
+        for (auto _ : state)
+            one_frame();
+        news.report(state);
+        engine.set_render_hook({});
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_DrawnLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace

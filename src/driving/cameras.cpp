@@ -61,4 +61,24 @@ void MinimapScript::late_frame_tick() {
     own.set_euler_angles({90.0f, car.euler_angles().y, 0.0f});
 }
 
+void FollowTarget::describe(Schema<FollowTarget>& s) {
+    s.field("speed", &FollowTarget::speed)       // per second, default 20
+        .state("Player", &FollowTarget::Player)  // the car, by tag
+        .field("offset", &FollowTarget::offset); // metres, default (0, 7.5, 0)
+}
+
+void FollowTarget::start() {
+    Player = Ref<GameObject>(game_object().scene().find_with_tag("Player"));
+}
+
+void FollowTarget::follow() {
+    const glm::vec3 aim = Player->transform().position();
+    Transform& own = transform();
+    const glm::vec3 at = own.position();
+    const float t = engine().delta_time() * speed;
+    const glm::vec3 p{blend(at.x, aim.x, t), blend(at.y, aim.y, t), blend(at.z, aim.z, t)};
+    own.set_position(p + offset);
+    own.look_at(aim);
+}
+
 } // namespace tarmac

@@ -2,6 +2,7 @@
 
 #include "driving/register_components.hpp"
 #include "flow/register_components.hpp"
+#include "monetisation/register_components.hpp"
 #include "progression/register_components.hpp"
 #include "race/register_components.hpp"
 
@@ -12,6 +13,7 @@ void register_game_components(ComponentRegistry& registry) {
     register_race_components(registry);
     register_driving_components(registry);
     register_progression_components(registry);
+    register_monetisation_components(registry);
 }
 
 } // namespace tarmac

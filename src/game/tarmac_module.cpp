@@ -23,8 +23,8 @@ void TarmacModule::register_components(ComponentRegistry& registry) const {
     register_game_components(registry);
 }
 
-std::vector<std::string> TarmacModule::scene_files(const std::filesystem::path&) const {
-    return scenes::files();
+std::vector<std::string> TarmacModule::scene_files(const std::filesystem::path& data_dir) const {
+    return scenes::files(data_dir);
 }
 
 int TarmacModule::first_scene() const {

@@ -1,6 +1,7 @@
 #include "progression/register_components.hpp"
 
 #include "progression/level_loder.hpp"
+#include "progression/levelunlock.hpp"
 #include "progression/rotatecar.hpp"
 
 namespace tarmac {
@@ -8,6 +9,7 @@ namespace tarmac {
 void register_progression_components(ComponentRegistry& registry) {
     registry.add<LevelLoder>("LevelLoder");
     registry.add<rotatecar>("rotatecar");
+    registry.add<levelunlock>("levelunlock");
 }
 
 } // namespace tarmac

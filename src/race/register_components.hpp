@@ -5,7 +5,8 @@
 namespace tarmac {
 
 // The race's components: Pausemanu, countdown, winmenuScript, Vechicallist, Gamemanegar,
-// TargetFrameRate and KartLap.
+// TargetFrameRate, KartLap, the fourteen position gates, Winmanu, Showfinishpoint, collision,
+// Backbutton and RideWithPlayer.
 void register_race_components(ComponentRegistry& registry);
 
 } // namespace tarmac

@@ -1,7 +1,11 @@
 #include "race/winmenu_script.hpp"
 
 #include "flow/scene_catalogue.hpp"
+#include "flow/wallet.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/store/prefs.hpp"
+
+#include <charconv>
 
 namespace tarmac {
 
@@ -17,28 +21,49 @@ void winmenuScript::describe(Schema<winmenuScript>& s) {
         .op("back", &winmenuScript::back);
 }
 
-void winmenuScript::after1open2() {
+void winmenuScript::start() {
+    coinwin = engine().random_range(100, 200);
+}
+
+void winmenuScript::frame_tick() {
+    // Written in place: no allocation once the label's text has room.
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, coinwin).ptr;
+    std::string& out = text->text;
+    out.assign("$ ");
+    out.append(digits, end);
+}
+
+void winmenuScript::continue_unlocking(std::string_view flag) {
+    // The load is asked for first: a write that fails below still leaves the race.
     engine().load_scene(scenes::level_select);
+    if (!flag.empty()) engine().prefs().set_int(flag, 1);
+    credit(engine().prefs(), coinwin);
+}
+
+void winmenuScript::after1open2() {
+    continue_unlocking("Level");
 }
 void winmenuScript::after2open3() {
-    engine().load_scene(scenes::level_select);
+    continue_unlocking("Level2");
 }
 void winmenuScript::after3open4() {
-    engine().load_scene(scenes::level_select);
+    continue_unlocking("Level3");
 }
 void winmenuScript::after4open5() {
-    engine().load_scene(scenes::level_select);
+    continue_unlocking("Level4");
 }
 void winmenuScript::after5open6() {
-    engine().load_scene(scenes::level_select);
+    continue_unlocking("Level5");
 }
 void winmenuScript::Allopen() {
-    engine().load_scene(scenes::level_select);
+    continue_unlocking({});
 }
 
 void winmenuScript::back() {
     engine().log().plain("Quit Game");
     engine().load_scene(scenes::main_menu);
+    credit(engine().prefs(), coinwin);
 }
 
 } // namespace tarmac

@@ -1,9 +1,12 @@
 #include "platform/app/game.hpp"
 
+#include "platform/ads/local_ad_service.hpp"
 #include "platform/app/options.hpp"
 #include "platform/core/game_module.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/register_components.hpp"
+#include "platform/purchasing/purchase_button.hpp"
+#include "platform/purchasing/test_store.hpp"
 #include "platform/render/register_components.hpp"
 #include "platform/store/sqlite_prefs.hpp"
 #include "platform/ui/register_components.hpp"
@@ -13,6 +16,8 @@
 #endif
 
 #include <SDL.h>
+
+#include <optional>
 
 namespace tarmac {
 
@@ -35,6 +40,7 @@ std::filesystem::path Game::default_prefs_file() {
 
 Game::Game(const GameModule& module, const Options& options) : m_module(module) {
     register_ui_components(m_registry);
+    register_purchasing_components(m_registry);
     register_render_components(m_registry);
     register_physics_components(m_registry);
     module.register_components(m_registry);
@@ -57,8 +63,53 @@ Game::Game(const GameModule& module, const Options& options) : m_module(module) 
     m_engine = std::make_unique<Engine>(m_registry, m_log, std::move(config));
     m_engine->set_physics(std::make_unique<PhysicsWorld>());
     m_ui = std::make_unique<UiSystem>(*m_engine);
+    start_services();
 }
 
-Game::~Game() = default;
+namespace {
+
+// A service whose file cannot be read stays off, with one error line; the game goes on.
+template <class Config, class Read>
+std::optional<Config> read_service_file(const std::filesystem::path& file, Log& log, Read read) {
+    try {
+        return read(DataReader(file));
+    } catch (const DataFileError& e) {
+        log.error(e.what());
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void Game::start_services() {
+    const std::filesystem::path dir = data_dir();
+    m_ads = std::make_unique<LocalAdService>(
+        read_service_file<TestAdConfig>(dir / "ads_test_mode.json", m_log, read_test_ad_config),
+        std::string(configured_game_id()), m_log, m_engine->services());
+    m_store = std::make_unique<TestStore>(
+        read_service_file<std::vector<Product>>(dir / "store_test_catalogue.json", m_log,
+                                                read_test_catalogue),
+        m_engine->services());
+    m_engine->set_ad_service(m_ads.get());
+    m_engine->set_purchase_service(m_store.get());
+    // Drawn in this order: the store's dialog, when up, stands above an advert and the banner.
+    m_ui->add_overlay(*m_ads);
+    m_ui->add_overlay(*m_store);
+}
+
+Game::~Game() {
+    m_ui->remove_overlay(*m_store);
+    m_ui->remove_overlay(*m_ads);
+    m_engine->set_ad_service(nullptr);
+    m_engine->set_purchase_service(nullptr);
+}
+
+AdService& Game::ads() {
+    return *m_ads;
+}
+
+PurchaseService& Game::purchasing() {
+    return *m_store;
+}
 
 } // namespace tarmac

@@ -12,6 +12,10 @@
 
 namespace tarmac {
 
+class LocalAdService;
+class TestStore;
+class AdService;
+class PurchaseService;
 class GameModule;
 struct Options;
 
@@ -34,6 +38,8 @@ class Game {
     Prefs& prefs() { return *m_prefs; }
     Log& log() { return m_log; }
     const ComponentRegistry& registry() const { return m_registry; }
+    AdService& ads();
+    PurchaseService& purchasing();
 
     // The folder of scenes/ and templates/: beside the binary, else the source tree's.
     static std::filesystem::path data_dir();
@@ -41,6 +47,8 @@ class Game {
     static std::filesystem::path default_prefs_file();
 
   private:
+    void start_services();
+
     const GameModule& m_module;
     ComponentRegistry m_registry;
     Log m_log;
@@ -48,6 +56,10 @@ class Game {
     Input m_input;
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<UiSystem> m_ui;
+    // The local test-mode services; a real network's and store's clients would go here.
+    // Declared after the engine: they go first, taking their clock and overlays with them.
+    std::unique_ptr<LocalAdService> m_ads;
+    std::unique_ptr<TestStore> m_store;
 };
 
 } // namespace tarmac

@@ -1,9 +1,11 @@
 #include "platform/app/script.hpp"
 
+#include "platform/ads/ad_service.hpp"
 #include "platform/app/game.hpp"
 #include "platform/core/compat.hpp"
 #include "platform/core/game_module.hpp"
 #include "platform/physics/car_physics.hpp"
+#include "platform/purchasing/purchase_button.hpp"
 #include "platform/ui/widgets.hpp"
 
 #include <charconv>
@@ -180,6 +182,75 @@ struct Context {
         return w.size() > at ? to_int(w[at], "FINGER") : 0;
     }
 };
+
+// --- the ad and purchase services' commands ------------------------------------------------
+
+AdServiceControls& ad_controls(Context& c) {
+    if (AdServiceControls* controls = c.game.ads().controls()) return *controls;
+    throw ScriptError("this ad service takes no script commands");
+}
+
+void ads_command(Context& c, const Words& w) {
+    const char* form = "ads init|state, ads ready PLACEMENT, ads next PLACEMENT "
+                       "failed|skipped|finished, or ads press close|skip";
+    AdServiceControls& ads = ad_controls(c);
+    auto no_placement = [&](const std::string& p) {
+        return ScriptError("the ad service has no placement \"" + p + "\"");
+    };
+    if (w.size() == 2 && w[1] == "init") {
+        ads.finish_initialising();
+    } else if (w.size() == 2 && w[1] == "state") {
+        c.reply(ads.state());
+    } else if (w.size() == 3 && w[1] == "ready") {
+        if (!ads.make_ready(w[2])) throw no_placement(w[2]);
+    } else if (w.size() == 4 && w[1] == "next") {
+        const std::optional<ShowResult> result = show_result_named(w[3]);
+        if (!result) throw ScriptError("expected: ads next PLACEMENT failed|skipped|finished");
+        if (!ads.set_next_result(w[2], *result)) throw no_placement(w[2]);
+    } else if (w.size() == 3 && w[1] == "press" && (w[2] == "close" || w[2] == "skip")) {
+        ads.press(w[2] == "close" ? AdServiceControls::Button::close
+                                  : AdServiceControls::Button::skip);
+    } else {
+        throw ScriptError(std::string("expected: ") + form);
+    }
+}
+
+// The scene's first purchase button of a product of the catalogue, active or not.
+PurchaseButton& purchase_button(Context& c, const std::string& product) {
+    if (!c.game.purchasing().product(product))
+        throw ScriptError("the store has no product \"" + product + "\"");
+    for (const auto& object : c.scene().objects())
+        for (const auto& component : object->components())
+            if (auto* button = dynamic_cast<PurchaseButton*>(component.get()))
+                if (button->productId == product && !object->destroyed()) return *button;
+    throw ScriptError("no purchase button of \"" + product + "\" in the scene");
+}
+
+void purchase_command(Context& c, const Words& w) {
+    PurchaseService& store = c.game.purchasing();
+    PurchaseServiceControls* controls = store.controls();
+    if (w.size() == 2 && w[1] == "list") {
+        for (const Product& p : store.catalogue())
+            c.reply(p.id);
+        return;
+    }
+    if (!controls) throw ScriptError("this store takes no script commands");
+    if (w.size() == 3 && w[1] == "complete") {
+        PurchaseButton& button = purchase_button(c, w[2]);
+        controls->complete(w[2], button, button);
+    } else if (w.size() == 4 && w[1] == "fail") {
+        const std::optional<PurchaseFailureReason> reason = purchase_failure_named(w[3]);
+        if (!reason) throw ScriptError("no failure reason named \"" + w[3] + "\"");
+        PurchaseButton& button = purchase_button(c, w[2]);
+        controls->fail(w[2], *reason, button, button);
+    } else if (w.size() == 3 && w[1] == "press" && (w[2] == "buy" || w[2] == "cancel")) {
+        controls->press(w[2] == "buy" ? PurchaseServiceControls::Button::buy
+                                      : PurchaseServiceControls::Button::cancel);
+    } else {
+        throw ScriptError("expected: purchase list, purchase complete PRODUCT, purchase fail "
+                          "PRODUCT REASON, or purchase press buy|cancel");
+    }
+}
 
 using Command = std::function<void(Context&, const Words&)>;
 
@@ -415,6 +486,8 @@ const std::unordered_map<std::string, Command>& commands() {
                  throw ScriptError("screenshot needs a window (run without --headless)");
              c.runner.screenshot(w[1]);
          }},
+        {"ads", ads_command},
+        {"purchase", purchase_command},
         {"contact",
          [](Context& c, const Words& w) {
              want(w, 4, 4, "contact enter|leave|collide [OBJECT/]Class TAG");

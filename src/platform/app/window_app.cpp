@@ -9,6 +9,8 @@
 #include "platform/core/game_module.hpp"
 #include "platform/physics/car_physics.hpp"
 #include "platform/render/gl_window.hpp"
+#include "platform/render/graphics_quality.hpp"
+#include "platform/render/overlay_view.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/scene_view.hpp"
 #include "platform/ui/widgets.hpp"
@@ -168,6 +170,11 @@ class WindowApp {
         input.end_frame();
         update_sound();
         m_window.swap();
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (m_last_frame_end)
+            m_graphics.frame(double(now - m_last_frame_end) / double(SDL_GetPerformanceFrequency()),
+                             !m_frame.cameras.empty(), m_renderer.shadow_quality());
+        m_last_frame_end = now;
     }
 
     void update_sound() {
@@ -184,7 +191,10 @@ class WindowApp {
 
     void draw() {
         const glm::ivec2 size = m_window.drawable_size();
+        m_renderer.set_shadow_quality(m_graphics.quality(
+            graphics_choice_named(m_game.prefs().get_string(graphics_quality_key))));
         m_view.build(m_game.engine().scene(), size, m_frame);
+        m_overlays.build(m_game.ui().overlays(), size, m_frame);
         m_renderer.render(m_frame, size);
     }
 
@@ -265,14 +275,17 @@ class WindowApp {
                 m_audio.open(); // a gesture: a browser now lets the sound start
                 const int finger = finger_id(e.tfinger.touchId, e.tfinger.fingerId);
                 const glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * screen();
-                if (GameObject* hit = ui.hit_test(at, screen())) ui.pointer_down(finger, *hit);
+                // A service's overlay (an advert, the store's dialog) takes it first.
+                if (!ui.overlay_pointer_down(finger, at, screen()))
+                    if (GameObject* hit = ui.hit_test(at, screen())) ui.pointer_down(finger, *hit);
                 if (finger == 0) input.set_pointer_held(true);
                 break;
             }
             case SDL_FINGERUP: {
                 const int finger = finger_id(e.tfinger.touchId, e.tfinger.fingerId);
                 const glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * screen();
-                ui.pointer_up(finger, ui.hit_test(at, screen()));
+                if (!ui.overlay_pointer_up(finger, at, screen()))
+                    ui.pointer_up(finger, ui.hit_test(at, screen()));
                 if (finger == 0) input.set_pointer_held(false);
                 m_fingers.erase(std::make_pair(e.tfinger.touchId, e.tfinger.fingerId));
                 break;
@@ -340,10 +353,13 @@ class WindowApp {
     GlWindow& m_window;
     Renderer& m_renderer;
     SceneView m_view;
+    OverlayView m_overlays;
     Audio m_audio;
     FramePacer m_pacer;
     PedalKeys m_pedals;
     Frame m_frame;
+    GraphicsJudge m_graphics;
+    Uint64 m_last_frame_end = 0;
     Picture m_image;
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> m_fingers;
     std::map<SDL_JoystickID, SDL_GameController*> m_pads;

@@ -6,6 +6,13 @@
 #include <chrono>
 
 namespace tarmac {
+namespace {
+
+// Waits are given in float seconds, and 0.1f is 0.10000000149 s: a wait counts as run out
+// within a microsecond, so a 0.1 s wait takes six 1/60 s frames and not seven.
+constexpr double wait_tolerance = 1e-6;
+
+} // namespace
 
 Engine::Engine(const ComponentRegistry& registry, Log& log, EngineConfig config)
     : m_registry(registry), m_log(log), m_config(std::move(config)),
@@ -15,6 +22,8 @@ Engine::Engine(const ComponentRegistry& registry, Log& log, EngineConfig config)
 Engine::~Engine() {
     if (m_scene) m_scene->shut_down();
     m_scene.reset();
+    m_prototype_roots.clear();
+    m_prototypes.reset();
 }
 
 Prefs& Engine::prefs() const {
@@ -25,6 +34,16 @@ Prefs& Engine::prefs() const {
 Input& Engine::input() const {
     if (!m_config.input) throw ConfigError("no input");
     return *m_config.input;
+}
+
+AdService& Engine::ads() const {
+    if (!m_ads) throw ConfigError("no ad service");
+    return *m_ads;
+}
+
+PurchaseService& Engine::purchasing() const {
+    if (!m_purchasing) throw ConfigError("no purchase service");
+    return *m_purchasing;
 }
 
 // --- scenes ----------------------------------------------------------------------------
@@ -142,6 +161,22 @@ GameObject& Engine::instantiate(const TemplateRef& t, glm::vec3 position, glm::q
     return *root;
 }
 
+const GameObject& Engine::template_prototype(const TemplateRef& t) {
+    if (!t.is_set()) throw ConfigError("template reference is not set");
+    if (const auto it = m_prototype_roots.find(t.get()); it != m_prototype_roots.end())
+        return *it->second;
+    if (!m_prototypes) m_prototypes = std::make_unique<Scene>(*this, -1);
+    try {
+        const GameObject& root = m_builder.instantiate(*t.get(), *m_prototypes, glm::vec3(0.0f),
+                                                       glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        m_prototype_roots.emplace(t.get(), &root);
+        return root;
+    } catch (const SceneLoadError& e) {
+        m_prototypes->sweep(); // what the failed build left
+        throw ConfigError(e.what());
+    }
+}
+
 // --- time ------------------------------------------------------------------------------
 
 void Engine::set_time_scale(float scale) {
@@ -200,7 +235,7 @@ template <class F> void Engine::for_each_started(F&& f) {
 
 void Engine::run_frame(double unscaled_dt) {
     // One frame, in this order:
-    //  1. input and service callbacks (UI events), through the input hook;
+    //  1. input (through the input hook), then the services' clocks and callbacks;
     //  2. start steps of the components not yet started;
     //  3. physics ticks while the accumulator of scaled time holds a 0.02 s step, each:
     //     the components' physics ticks, one physics step, then trigger and collision events;
@@ -218,6 +253,7 @@ void Engine::run_frame(double unscaled_dt) {
     m_accumulator += dt * m_time_scale;
 
     if (m_input_hook) m_input_hook();
+    m_services.deliver(*this, dt);
     run_starts();
 
     int steps = 0;
@@ -306,12 +342,14 @@ void Engine::deliver(const ContactEvent& e) {
 }
 
 void Engine::run_delayed_calls() {
-    constexpr double epsilon = 1e-9;
+    // A world frozen earlier in this frame (a finish, a pause) holds its calls too, though the
+    // frame's world time had already moved on when it froze.
+    if (m_time_scale == 0.0f) return;
     // Due calls run in the order of their due time, then of scheduling; calls scheduled by
     // them wait for a later frame.
     m_due.clear();
     std::erase_if(m_delayed, [&](const Delayed& d) {
-        if (d.due > m_world_time + epsilon) return false;
+        if (d.due > m_world_time + wait_tolerance) return false;
         m_due.push_back(d);
         return true;
     });
@@ -325,8 +363,9 @@ void Engine::run_delayed_calls() {
 bool Engine::routine_step(Running& r) {
     Component* owner = r.owner.try_get();
     if (!owner) return false;
-    const bool ready = r.routine.wait() == Routine::Wait::next_frame ? m_frame > r.resumed_frame
-                                                                     : m_world_time + 1e-9 >= r.due;
+    const bool ready = r.routine.wait() == Routine::Wait::next_frame
+                           ? m_frame > r.resumed_frame
+                           : m_time_scale > 0.0f && m_world_time + wait_tolerance >= r.due;
     if (!ready) return true;
     r.resumed_frame = m_frame;
     const bool ok = dispatch(*owner, "routine", [&] { r.routine.resume(); });

@@ -7,6 +7,7 @@
 #include "platform/core/routine.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/scene_loader.hpp"
+#include "platform/core/service_queue.hpp"
 #include "platform/core/stepped_scene_parse.hpp"
 
 #include <atomic>
@@ -18,13 +19,16 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarmac {
 
+class AdService;
 class ComponentRegistry;
 class Input;
 class Prefs;
+class PurchaseService;
 
 // Progress of an asynchronous scene load: the file is parsed on a worker thread, or in steps
 // at the ends of frames where there are no threads (progress rises to 0.9), then the main
@@ -71,9 +75,21 @@ class Engine {
     Log& log() { return m_log; }
     const ComponentRegistry& registry() const { return m_registry; }
     TemplateLibrary& templates() { return m_templates; }
+    // Where scenes, templates, models and textures are read from.
+    const std::filesystem::path& data_dir() const { return m_config.data_dir; }
     // The progress store; a configuration error when the runner gave none.
     Prefs& prefs() const;
     Input& input() const;
+
+    // --- services -----------------------------------------------------------------------
+    // Where the ad and purchase services leave their callbacks; delivered in each frame's
+    // first step.
+    ServiceQueue& services() { return m_services; }
+    // The ad and purchase services the runner picked; a configuration error when it gave none.
+    AdService& ads() const;
+    PurchaseService& purchasing() const;
+    void set_ad_service(AdService* ads) { m_ads = ads; }
+    void set_purchase_service(PurchaseService* purchasing) { m_purchasing = purchasing; }
 
     // --- scenes -------------------------------------------------------------------------
     Scene& scene() { return *m_scene; }
@@ -91,6 +107,9 @@ class Engine {
     // A copy of a template at a world pose, as a root object; woken at once.
     GameObject& instantiate(const TemplateRef& t, glm::vec3 position, glm::quat rotation);
     void destroy(GameObject& object) { m_scene->destroy(object); }
+    // The template as built from its file, outside every scene and never woken: for reading
+    // what it is set up with (a car's name and price) without a copy that runs. Built once.
+    const GameObject& template_prototype(const TemplateRef& t);
 
     // --- time ---------------------------------------------------------------------------
     float time_scale() const { return m_time_scale; }
@@ -191,7 +210,12 @@ class Engine {
     TemplateLibrary m_templates;
     SceneBuilder m_builder;
     std::unique_ptr<Scene> m_scene;
+    std::unique_ptr<Scene> m_prototypes; // never live: nothing in it wakes
+    std::unordered_map<const Template*, const GameObject*> m_prototype_roots;
     std::unique_ptr<PhysicsSystem> m_physics;
+    ServiceQueue m_services;
+    AdService* m_ads = nullptr;
+    PurchaseService* m_purchasing = nullptr;
 
     float m_time_scale = 1.0f;
     float m_delta = 0.0f;

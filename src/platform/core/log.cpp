@@ -14,8 +14,9 @@ void Log::print(Level level, std::string_view text) {
     const char* prefix = level == Level::warning ? "warning: "
                          : level == Level::error ? "error: "
                                                  : "";
-    std::fprintf(stdout, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
-    std::fflush(stdout);
+    std::FILE* out = level == Level::trace ? stderr : stdout;
+    std::fprintf(out, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+    std::fflush(out);
 }
 
 } // namespace tarmac

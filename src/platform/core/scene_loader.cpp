@@ -38,6 +38,32 @@ std::string escape_pointer(const std::string& key) {
     return out;
 }
 
+// "Panel/Label": children by name below `from` ("" is `from` itself), or null with what is
+// missing in `missing`.
+GameObject* descend(GameObject& from, const std::string& names, std::string& missing) {
+    GameObject* at = &from;
+    std::size_t start = 0;
+    while (!names.empty()) {
+        const std::size_t slash = names.find('/', start);
+        const std::string part =
+            names.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        GameObject* next = nullptr;
+        for (GameObject* child : at->transform().children())
+            if (child->name() == part) {
+                next = child;
+                break;
+            }
+        if (!next) {
+            missing = "\"" + at->name() + "\" has no child \"" + part + "\"";
+            return nullptr;
+        }
+        at = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return at;
+}
+
 // The ids of one file (a scene, or one copy of a template): ids are local to it.
 struct Scope {
     std::string file;
@@ -47,9 +73,10 @@ struct Scope {
 
 struct PendingFields {
     Component* component;
-    const json* entry;
+    const json* entry; // a component entry, or an override ("path", "type" and fields)
     std::string path;
     const Scope* scope;
+    bool is_override = false;
 };
 
 class Resolver final : public RefResolver {
@@ -72,7 +99,9 @@ class Resolver final : public RefResolver {
         if (ref.contains("path")) {
             if (!ref["path"].is_string())
                 throw FieldError("a reference path must be a string", "/path");
-            target = descend(*target, ref["path"].get<std::string>());
+            std::string missing;
+            target = descend(*target, ref["path"].get<std::string>(), missing);
+            if (!target) throw FieldError(missing, "/path");
         }
         return *target;
     }
@@ -88,29 +117,6 @@ class Resolver final : public RefResolver {
     const ComponentRegistry& registry() const override { return m_registry; }
 
   private:
-    // "Panel/Label": children by name below the referenced object.
-    static GameObject* descend(GameObject& from, const std::string& path) {
-        GameObject* at = &from;
-        std::size_t start = 0;
-        while (start <= path.size()) {
-            const std::size_t slash = path.find('/', start);
-            const std::string part =
-                path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-            GameObject* next = nullptr;
-            for (GameObject* child : at->transform().children())
-                if (child->name() == part) {
-                    next = child;
-                    break;
-                }
-            if (!next)
-                throw FieldError("\"" + at->name() + "\" has no child \"" + part + "\"", "/path");
-            at = next;
-            if (slash == std::string::npos) break;
-            start = slash + 1;
-        }
-        return at;
-    }
-
     const Scope& m_scope;
     const ComponentRegistry& m_registry;
     TemplateLibrary& m_templates;
@@ -192,7 +198,7 @@ class Build {
             const ClassInfo& info = p.component->class_info();
             Resolver resolver(*p.scope, m_registry, m_templates);
             for (const auto& [key, value] : p.entry->items()) {
-                if (key == "type") continue;
+                if (key == "type" || (p.is_override && key == "path")) continue;
                 const std::string fpath = p.path + "/" + escape_pointer(key);
                 const FieldInfo* field = info.field(key);
                 if (!field || !field->settable)
@@ -211,8 +217,8 @@ class Build {
     GameObject& template_instance(const json& j, const std::string& path, Scope& scope,
                                   GameObject* parent, int depth) {
         const std::string& file = scope.file;
-        static const char* const keys[] = {"template", "id",       "name",     "tag",
-                                           "active",   "position", "rotation", "scale"};
+        static const char* const keys[] = {"template", "id",       "name",  "tag",      "active",
+                                           "position", "rotation", "scale", "overrides"};
         check_keys(j, keys, file, path);
         if (!j["template"].is_string()) fail(file, path + "/template", "expected a template name");
         if (depth >= max_template_depth) fail(file, path + "/template", "templates nest too deep");
@@ -226,7 +232,37 @@ class Build {
         register_id(j, root, path, scope);
         if (j.contains("name")) root.set_name(string_or(j, "name", "", file, path));
         apply_common(j, root, file, path);
+        if (j.contains("overrides")) overrides(j["overrides"], path + "/overrides", root, scope);
         return root;
+    }
+
+    // Field values for components inside this copy of a template, set after the template's
+    // own values. They are read like the instancing file's own components, so references and
+    // binding targets name that file's ids.
+    void overrides(const json& list, const std::string& lpath, GameObject& root, Scope& scope) {
+        const std::string& file = scope.file;
+        if (!list.is_array()) fail(file, lpath, "expected a list of overrides");
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string opath = lpath + "/" + std::to_string(i);
+            const json& entry = list[i];
+            if (!entry.is_object())
+                fail(file, opath, "expected an override {\"path\", \"type\", fields}");
+            if (!entry.contains("path") || !entry["path"].is_string())
+                fail(file, opath + "/path", "an override needs a \"path\" below the copy");
+            if (!entry.contains("type") || !entry["type"].is_string())
+                fail(file, opath + "/type", "an override needs a component \"type\"");
+            std::string missing;
+            GameObject* target = descend(root, entry["path"].get<std::string>(), missing);
+            if (!target) fail(file, opath + "/path", missing);
+            const std::string type = entry["type"].get<std::string>();
+            const ClassInfo* info = m_registry.find(type);
+            if (!info) fail(file, opath + "/type", "unknown component \"" + type + "\"");
+            Component* c = target->component_of(*info);
+            if (!c)
+                fail(file, opath + "/type",
+                     "object \"" + target->name() + "\" has no " + type + " component");
+            m_pending.push_back({c, &entry, opath, &scope, true});
+        }
     }
 
     static void check_keys(const json& j, std::span<const char* const> keys,

@@ -49,7 +49,11 @@ class TemplateLibrary {
     std::unordered_map<std::string, TemplateRef> m_cache;
 };
 
-// Builds scene documents and template copies into scenes. A build that fails throws a
+// Builds scene documents and template copies into scenes. A template copy in a file may carry
+// "overrides": [{"path": "Panel/Button", "type": "Button", "onClick": [...]}], field values for
+// a component of an object below the copy ("" is its root), given as in a component entry and
+// set after the template's own; their references and binding targets name the instancing
+// file's ids, and {"ref": id, "path": "Child"} reaches into a copy. A build that fails throws a
 // SceneLoadError and has woken nothing: the caller drops the half-built scene.
 class SceneBuilder {
   public:

@@ -142,11 +142,14 @@ void read(Binding& out, const nlohmann::json& j, const RefResolver& r) {
     if (!j.contains("target")) throw FieldError("binding has no target");
     if (!j.contains("operation") || !j["operation"].is_string())
         throw FieldError("binding has no operation \"Class.operation\"");
+    // The target is an id, or a reference {"ref": id, "path": "Child/Name"} below one.
+    const nlohmann::json& target_ref = j["target"];
     GameObject* object = nullptr;
     try {
-        object = &r.object(nlohmann::json{{"ref", j["target"]}});
+        object = target_ref.is_object() ? &r.object(target_ref)
+                                        : &r.object(nlohmann::json{{"ref", target_ref}});
     } catch (const FieldError& e) {
-        throw FieldError(e.what(), "/target");
+        throw FieldError(e.what(), target_ref.is_object() ? "/target" + e.path() : "/target");
     }
     const std::string full = j["operation"].get<std::string>();
     const auto dot = full.find('.');

@@ -5,6 +5,9 @@
 namespace tarmac {
 
 float Input::axis(std::string_view name) const {
+    constexpr float pixels_per_unit = 10.0f;
+    if (name == "Mouse X") return m_pointer_delta.x / pixels_per_unit;
+    if (name == "Mouse Y") return -m_pointer_delta.y / pixels_per_unit; // +y is down on screen
     float sum = 0.0f;
     for (const Feed& f : m_feeds)
         if (f.axis == name) sum += f.value;

@@ -14,7 +14,8 @@ namespace tarmac {
 class Input {
   public:
     // A named axis ("Horizontal"): the sum of what its sources feed, clamped to -1..1; 0 while
-    // nothing feeds it.
+    // nothing feeds it. "Mouse X" and "Mouse Y" are the primary pointer's movement this frame,
+    // one unit per ten reference pixels, unclamped, "Mouse Y" positive when it moved up.
     float axis(std::string_view name) const;
     // One source's value for an axis ("keyboard", "touch", "gamepad", "script"); 0 stops feeding.
     void set_axis(std::string_view name, std::string_view source, float value);

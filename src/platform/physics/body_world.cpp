@@ -2,6 +2,7 @@
 
 #include "platform/core/errors.hpp"
 #include "platform/physics/bullet/collision_filter.hpp"
+#include "platform/physics/bullet/memory_pool.hpp"
 #include "platform/physics/bullet/raycast_car.hpp"
 #include "platform/physics/bullet/records.hpp"
 #include "platform/physics/bullet/shapes.hpp"
@@ -204,7 +205,6 @@ struct BodyWorld::Impl {
         return solids.size() == 1 ? solids.front() : nullptr;
     }
 
-
     // --- cars -----------------------------------------------------------------------------
 
     void build_vehicle(VehicleRec& v) {
@@ -243,7 +243,7 @@ struct BodyWorld::Impl {
 
 // --- BodyWorld -------------------------------------------------------------------------------
 
-BodyWorld::BodyWorld() : m_impl(std::make_unique<Impl>()) {}
+BodyWorld::BodyWorld() : m_impl((bullet::use_pooled_allocations(), std::make_unique<Impl>())) {}
 BodyWorld::~BodyWorld() = default;
 
 BodyId BodyWorld::add_body(const BodyDesc& desc, const Pose& pose) {

@@ -247,6 +247,7 @@ void Font::layout(const TextBox& box, std::string_view utf8, GlyphSink& sink) co
 struct FontAtlas::Impl {
     int pixel_size = 0;
     glm::ivec2 size{0};
+    glm::ivec2 used{0};
     std::vector<std::uint8_t> pixels;
     std::vector<stbtt_packedchar> chars;
 };
@@ -324,6 +325,11 @@ FontAtlas::FontAtlas(const Font& font, int pixel_size) : m_impl(std::make_unique
             side.y *= 2;
     }
     a.size = side;
+    for (const stbtt_packedchar& c : a.chars) {
+        a.used.x = std::max(a.used.x, int(c.x1) + 1);
+        a.used.y = std::max(a.used.y, int(c.y1) + 1);
+    }
+    a.used = glm::min(a.used, side);
 }
 
 FontAtlas::~FontAtlas() = default;
@@ -335,6 +341,9 @@ int FontAtlas::pixel_size() const {
 }
 glm::ivec2 FontAtlas::size() const {
     return m_impl->size;
+}
+glm::ivec2 FontAtlas::used_size() const {
+    return m_impl->used;
 }
 const std::vector<std::uint8_t>& FontAtlas::pixels() const {
     return m_impl->pixels;

@@ -83,6 +83,8 @@ class FontAtlas {
 
     int pixel_size() const;
     glm::ivec2 size() const;
+    // The corner of the bitmap the glyphs take (the rest stays empty).
+    glm::ivec2 used_size() const;
     // Coverage, one byte a pixel, top row first; empty after drop_pixels().
     const std::vector<std::uint8_t>& pixels() const;
     // Once the bitmap is on the GPU only the glyph rects are needed.

@@ -15,9 +15,11 @@ void Frame::clear() {
     cameras.clear();
     draws.clear();
     shadows.clear();
+    effects.clear();
     ui.clear();
     text.clear();
     light = LightSettings{};
+    sky = SkySettings{};
 }
 
 void Frame::add_quad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, float corner_radius) {

@@ -23,6 +23,12 @@ class MemoryPrefs final : public Prefs {
 
     // While on, every write throws StoreError and changes nothing, as with a full disk.
     void set_fail_writes(bool fail) { m_fail_writes = fail; }
+    // The n-th write from now (1: the next one) throws StoreError and changes nothing; the
+    // others go through. 0 cancels it.
+    void fail_write(int n) { m_writes_to_failure = n; }
+    // While on, a transaction's commit fails: its writes are undone and StoreError is thrown.
+    void set_fail_commits(bool fail) { m_fail_commits = fail; }
+
     // The writes that went through since the store was made or cleared: a test of "writes
     // nothing" counts them, since writing the value already held changes no entry.
     int writes() const { return m_writes; }
@@ -32,12 +38,20 @@ class MemoryPrefs final : public Prefs {
         m_writes = 0;
     }
 
+  protected:
+    void begin_transaction() override;
+    void commit_transaction() override;
+    void rollback_transaction() noexcept override;
+
   private:
-    void check_writable(std::string_view key) const;
+    void check_writable(std::string_view key);
 
     ValueTable m_values;
     int m_writes = 0;
     bool m_fail_writes = false;
+    int m_writes_to_failure = 0;
+    bool m_fail_commits = false;
+    bool m_write_refused = false; // in the open transaction
 };
 
 } // namespace tarmac

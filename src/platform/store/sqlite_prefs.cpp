@@ -1,6 +1,7 @@
 #include "platform/store/sqlite_prefs.hpp"
 
 #include "platform/core/log.hpp"
+#include "platform/store/set_aside.hpp"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <ctime>
 #include <limits>
 #include <new>
 #include <system_error>
@@ -87,6 +87,28 @@ struct Probe {
         if (sqlite3_prepare_v2(db.get(), sql, -1, &stmt, nullptr) != SQLITE_OK) fail_from_db();
         return Stmt(stmt);
     }
+    // Runs a pragma and fails unless its one row reads `expected`: a setting SQLite could not
+    // apply is reported, not assumed.
+    void expect(const char* sql, std::string_view expected, const char* meaning) {
+        if (failed()) return;
+        const Stmt stmt = prepare(sql);
+        if (!stmt) return;
+        const int rc = sqlite3_step(stmt.get());
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE) {
+                fail_from_db();
+            } else {
+                fail(SQLITE_ERROR, std::string(meaning) + " cannot be set");
+            }
+            return;
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+        const std::string got = text ? text : "";
+        if (got != expected) {
+            fail(SQLITE_ERROR, std::string(meaning) + " cannot be set (\"" + std::string(sql) +
+                                   "\" gives " + got + ")");
+        }
+    }
 };
 
 // The damage we set a file aside for. Busy or locked is another process, not damage.
@@ -100,9 +122,11 @@ bool is_read_only(int code) {
     return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN;
 }
 
-void quick_check(Probe& probe) {
+// integrity_check and not quick_check: a file whose index disagrees with its table passes the
+// quick one, and a write through that index can land on another key's row.
+void integrity_check(Probe& probe) {
     if (probe.failed()) return;
-    const Stmt stmt = probe.prepare("PRAGMA quick_check");
+    const Stmt stmt = probe.prepare("PRAGMA integrity_check");
     if (!stmt) return;
     // The verdict is one row "ok" or a row per problem; the first few make one log line.
     std::string verdict;
@@ -117,7 +141,7 @@ void quick_check(Probe& probe) {
     if (rc != SQLITE_DONE) {
         probe.fail_from_db();
     } else if (verdict != "ok") {
-        probe.fail(SQLITE_CORRUPT, "quick_check: " + verdict);
+        probe.fail(SQLITE_CORRUPT, "integrity_check: " + verdict);
     }
 }
 
@@ -247,46 +271,22 @@ Probe probe_file(const fs::path& file, bool read_only) {
     // is what this wait covers.
     sqlite3_busy_timeout(db, 2000);
     // FULL syncs the WAL at each commit, so a power cut cannot undo a purchase. It is per
-    // connection: set at every open.
-    if (!read_only) probe.exec("PRAGMA synchronous=FULL");
+    // connection: set, and read back, at every open.
+    if (!read_only) {
+        probe.exec("PRAGMA synchronous=FULL");
+        probe.expect("PRAGMA synchronous", "2", "synced commits (synchronous=FULL)");
+    }
     // The checks only read, so a file that fails them is set aside as it was found.
-    quick_check(probe);
+    integrity_check(probe);
     check_shape(probe);
     if (!read_only) {
         // WAL mode is kept in the file; a file made by something else may not have it yet.
-        probe.exec("PRAGMA journal_mode=WAL");
+        probe.expect("PRAGMA journal_mode=WAL", "wal", "write-ahead logging");
         probe.exec(create_sql);
     }
     if (probe.failed() && !is_damage(probe.code)) return probe;
     read_rows(probe);
     return probe;
-}
-
-// Moves the database and its -wal and -shm aside together: a WAL left behind would be
-// replayed into the fresh file.
-fs::path set_aside(const fs::path& file) {
-    const std::string stamp = ".corrupt-" + std::to_string(std::time(nullptr));
-    fs::path aside;
-    std::error_code ec;
-    for (int n = 1;; ++n) {
-        aside = file;
-        aside += n == 1 ? stamp : stamp + "-" + std::to_string(n);
-        if (!fs::exists(aside, ec)) break;
-    }
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        fs::path from = file;
-        from += suffix;
-        fs::path to = aside;
-        to += suffix;
-        if (*suffix != '\0' && !fs::exists(from, ec)) continue;
-        fs::rename(from, to, ec);
-        if (ec) {
-            throw StoreError("the progress file " + quoted(file) +
-                             " is damaged and cannot be moved aside to " + quoted(to) + ": " +
-                             ec.message());
-        }
-    }
-    return aside;
 }
 
 StoreError cannot_open(const fs::path& file, const Probe& probe) {
@@ -357,6 +357,68 @@ class LockFile {
     int m_fd = -1;
 };
 
+// Closes a probe's connection without the checkpoint SQLite makes when the last connection
+// to a file closes: a file about to be set aside keeps its bytes and its WAL.
+void close_leaving_wal(Probe& probe) {
+    if (probe.db) sqlite3_db_config(probe.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    probe.db.reset();
+}
+
+// Writes the entries read from a damaged file into a fresh one beside it and swaps the fresh
+// one in, so that no moment of it can lose them (set_aside.hpp). Returns the damaged file's
+// new name.
+fs::path replace_damaged(const fs::path& file, const std::vector<Row>& rows) {
+    const fs::path aside = set_aside::unused_name(file);
+    const fs::path filling = set_aside::filling(aside);
+    auto fail = [&](const std::string& reason) {
+        std::error_code ignored;
+        fs::remove(filling, ignored);
+        return StoreError(
+            "the progress file " + quoted(file) +
+            " is damaged, and the fresh file that takes its place cannot be made: " + reason);
+    };
+    {
+        Probe fresh;
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(
+            filling.c_str(), &db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
+        fresh.db.reset(db);
+        if (db == nullptr) throw std::bad_alloc();
+        if (rc != SQLITE_OK) {
+            fresh.fail_from_db();
+            throw fail(fresh.message);
+        }
+        // No journal: an unfinished file is thrown away whole. The commit is synced, and
+        // the file synced again once closed, before it counts as complete.
+        fresh.expect("PRAGMA journal_mode=OFF", "off", "an unjournalled fresh file");
+        fresh.exec("PRAGMA synchronous=FULL");
+        fresh.expect("PRAGMA synchronous", "2", "synced commits (synchronous=FULL)");
+        fresh.exec(create_sql);
+        fresh.exec("BEGIN");
+        const Stmt upsert = fresh.prepare(upsert_sql);
+        for (const Row& row : rows) {
+            if (fresh.failed()) break;
+            sqlite3_stmt* stmt = upsert.get();
+            int step = sqlite3_bind_text64(stmt, 1, text_data(row.key), row.key.size(), nullptr,
+                                           SQLITE_UTF8);
+            if (step == SQLITE_OK) step = sqlite3_bind_value(stmt, 2, row.value.get());
+            if (step == SQLITE_OK) step = sqlite3_step(stmt);
+            if (step != SQLITE_DONE) fresh.fail_from_db();
+            sqlite3_reset(stmt);
+        }
+        fresh.exec("COMMIT");
+        if (fresh.failed()) throw fail(fresh.message);
+    }
+    try {
+        set_aside::mark_complete(aside);
+    } catch (const StoreError& e) {
+        throw fail(e.what());
+    }
+    set_aside::swap_in(file, aside);
+    return aside;
+}
+
 } // namespace
 
 struct SqlitePrefs::Disk {
@@ -364,10 +426,20 @@ struct SqlitePrefs::Disk {
     LockFile lock;
     Db db;
     Stmt upsert;
+    bool in_transaction = false; // a PrefsTransaction is open
+    bool write_refused = false;  // and one of its writes failed
 
-    // One autocommit statement: committed, and with synchronous=FULL synced, when step
-    // returns. SQLite rolls a failed one back by itself.
+    // Outside a transaction, one autocommit statement: committed, and with synchronous=FULL
+    // synced, when step returns. SQLite rolls a failed one back by itself. Inside one, the
+    // statement joins the transaction and reaches the disk with its commit.
     template <class Bind> void write(std::string_view key, Bind bind_value) {
+        // SQLite may have rolled the whole transaction back after an I/O error: a write now
+        // would commit on its own, apart from the others.
+        if (in_transaction && (write_refused || sqlite3_get_autocommit(db.get()) != 0)) {
+            write_refused = true;
+            throw StoreError("cannot save progress key \"" + std::string(key) + "\" to " +
+                             quoted(file) + ": an earlier write of the same payment failed");
+        }
         sqlite3_stmt* stmt = upsert.get();
         int rc = sqlite3_bind_text64(stmt, 1, text_data(key), key.size(), nullptr, SQLITE_UTF8);
         if (rc == SQLITE_OK) rc = bind_value(stmt);
@@ -376,9 +448,18 @@ struct SqlitePrefs::Disk {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt); // the bound text belongs to the caller
         if (rc != SQLITE_DONE) {
+            write_refused = in_transaction;
             throw StoreError("cannot save progress key \"" + std::string(key) + "\" to " +
                              quoted(file) + ": " + error);
         }
+    }
+
+    // Ends an open transaction, if SQLite still has one.
+    void roll_back() noexcept {
+        if (sqlite3_get_autocommit(db.get()) == 0)
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        in_transaction = false;
+        write_refused = false;
     }
 };
 
@@ -387,24 +468,33 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const fs::path& file, Log& log) {
     lock_path += ".lock";
     auto disk = std::unique_ptr<Disk>(new Disk{file, LockFile(lock_path, file), nullptr, nullptr});
 
+    if (const auto aside = set_aside::finish_interrupted(file)) {
+        log.error("progress store: " + quoted(file) +
+                  " was found damaged and the game stopped while setting it aside; it is set "
+                  "aside as " +
+                  quoted(*aside) + " and the fresh file holds the entries that could be read");
+    }
+
     Probe found = probe_file(file, false);
-    std::vector<Row> carried;
-    fs::path aside;
+    if (found.failed()) {
+        // A failure may be the disk's moment rather than the file's state: look once more, on
+        // a connection of its own, before setting a player's progress aside.
+        close_leaving_wal(found);
+        found = probe_file(file, false);
+    }
     std::error_code exists_error;
     if (found.failed() && is_damage(found.code)) {
-        // SQLite lets go of the file before it moves, and leaves its WAL where it was.
-        sqlite3_db_config(found.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        found.db.reset();
-        aside = set_aside(file);
-        carried = std::move(found.rows);
+        close_leaving_wal(found);
         const std::string damage = found.message;
+        const fs::path aside = replace_damaged(file, found.rows);
+        const std::size_t carried = found.rows.size();
         found = probe_file(file, false);
         if (found.failed()) throw cannot_open(file, found);
         log.error("progress store: " + quoted(file) + " is damaged (" + damage +
                   "); it is set aside as " + quoted(aside) + " and a fresh file starts " +
-                  (carried.empty() ? std::string("from defaults")
-                                   : "with the " + std::to_string(carried.size()) +
-                                         " entries that could still be read"));
+                  (carried == 0 ? std::string("from defaults")
+                                : "with the " + std::to_string(carried) +
+                                      " entries that could still be read"));
     } else if (found.failed() && is_read_only(found.code) && fs::exists(file, exists_error)) {
         Probe readable = probe_file(file, true);
         if (readable.failed()) throw cannot_open(file, found);
@@ -418,26 +508,6 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const fs::path& file, Log& log) {
     if (!upsert) throw cannot_open(file, found);
     disk->db = std::move(found.db);
     disk->upsert = std::move(upsert);
-
-    if (!carried.empty()) {
-        sqlite3* db = disk->db.get();
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        try {
-            for (const Row& row : carried) {
-                disk->write(row.key, [&](sqlite3_stmt* stmt) {
-                    return sqlite3_bind_value(stmt, 2, row.value.get());
-                });
-            }
-        } catch (const StoreError&) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            throw StoreError("cannot carry the entries of " + quoted(aside) + " over to " +
-                             quoted(file) + ": " + sqlite3_errmsg(db));
-        }
-        found.rows = std::move(carried);
-    }
 
     auto prefs = std::unique_ptr<SqlitePrefs>(new SqlitePrefs(std::move(disk), log));
     load(prefs->m_values, found.rows);
@@ -461,6 +531,44 @@ void SqlitePrefs::set_string(std::string_view key, std::string_view value) {
         return sqlite3_bind_text64(stmt, 2, text_data(value), value.size(), nullptr, SQLITE_UTF8);
     });
     m_values.set_string(key, value);
+}
+
+void SqlitePrefs::begin_transaction() {
+    sqlite3* db = m_disk->db.get();
+    // A deferred BEGIN touches nothing on disk: the first write takes the write lock.
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        throw StoreError("cannot save progress to " + quoted(m_disk->file) + ": " +
+                         sqlite3_errmsg(db));
+    }
+    m_disk->in_transaction = true;
+    m_disk->write_refused = false;
+    m_values.open_journal();
+}
+
+void SqlitePrefs::commit_transaction() {
+    sqlite3* db = m_disk->db.get();
+    std::string error;
+    if (m_disk->write_refused) {
+        error = "a write of the same payment failed";
+    } else if (sqlite3_get_autocommit(db) != 0) {
+        error = "the transaction was rolled back";
+    } else if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+    }
+    if (error.empty()) {
+        m_disk->in_transaction = false;
+        m_values.keep_journal();
+        return;
+    }
+    // A COMMIT that failed may leave the transaction open: nothing of it may stay.
+    m_disk->roll_back();
+    m_values.undo_journal();
+    throw StoreError("cannot save progress to " + quoted(m_disk->file) + ": " + error);
+}
+
+void SqlitePrefs::rollback_transaction() noexcept {
+    m_disk->roll_back();
+    m_values.undo_journal();
 }
 
 } // namespace tarmac

@@ -22,7 +22,8 @@ class StoreLockedError : public StoreError {
     using StoreError::StoreError;
 };
 
-// The progress store on disk: an SQLite file, one committed and synced transaction per write.
+// The progress store on disk: an SQLite file, one committed and synced transaction per write,
+// or per PrefsTransaction.
 class SqlitePrefs final : public Prefs {
   public:
     // Opens or creates the progress file and loads it into memory. A damaged file is set
@@ -42,6 +43,11 @@ class SqlitePrefs final : public Prefs {
         return m_values.get_string(key);
     }
     void set_string(std::string_view key, std::string_view value) override;
+
+  protected:
+    void begin_transaction() override;
+    void commit_transaction() override;
+    void rollback_transaction() noexcept override;
 
   private:
     struct Disk; // the SQLite connection, its statement and the lock

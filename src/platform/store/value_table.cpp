@@ -32,7 +32,40 @@ void ValueTable::set_unusable(std::string_view key, std::string description) {
     put(key, Entry{Unusable{std::move(description)}});
 }
 
+void ValueTable::open_journal() {
+    m_journal.clear();
+    m_journal_open = true;
+}
+
+void ValueTable::keep_journal() {
+    m_journal.clear();
+    m_journal_open = false;
+}
+
+void ValueTable::undo_journal() {
+    // Newest first; each key is in the journal once, so the order only matters for clarity.
+    for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
+        if (it->entry) {
+            m_entries.insert_or_assign(it->key, std::move(*it->entry));
+        } else {
+            m_entries.erase(it->key);
+        }
+    }
+    keep_journal();
+}
+
 void ValueTable::put(std::string_view key, Entry entry) {
+    if (m_journal_open) {
+        bool kept = false;
+        for (const Before& b : m_journal)
+            kept = kept || b.key == key;
+        if (!kept) {
+            const auto it = m_entries.find(key);
+            m_journal.push_back({std::string(key), it == m_entries.end()
+                                                       ? std::nullopt
+                                                       : std::optional<Entry>(it->second)});
+        }
+    }
     // A new value is a new chance to be misread, so it reports afresh.
     if (const auto it = m_entries.find(key); it != m_entries.end()) {
         it->second = std::move(entry);

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 namespace tarmac {
 
@@ -30,6 +32,12 @@ class ValueTable {
     // Forgets every entry, as on a fresh install.
     void clear() { m_entries.clear(); }
 
+    // A journal for a transaction: while open, each key's value before its first change is
+    // kept, so that the changes can be undone together.
+    void open_journal();
+    void keep_journal(); // the changes stay; the journal closes
+    void undo_journal(); // every key goes back to its value (or its absence) at the opening
+
   private:
     struct Unusable {
         std::string description;
@@ -48,7 +56,14 @@ class ValueTable {
     void put(std::string_view key, Entry entry);
     void report(std::string_view key, const Entry& entry, std::string_view fallback) const;
 
+    struct Before {
+        std::string key;
+        std::optional<Entry> entry; // absent: the key did not exist
+    };
+
     std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> m_entries;
+    bool m_journal_open = false;
+    std::vector<Before> m_journal;
     std::string m_empty; // what absent and unusable text reads as
     Log* m_log;
 };

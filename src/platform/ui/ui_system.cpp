@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/ui/on_screen_controls.hpp"
+#include "platform/ui/overlay.hpp"
 #include "platform/ui/widgets.hpp"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ void hit_walk(GameObject& o, glm::vec2 point, glm::vec2 canvas, GameObject*& hit
 } // namespace
 
 GameObject* UiSystem::hit_test(glm::vec2 point, glm::vec2 screen) const {
+    if (covered()) return nullptr;
     const float scale = canvas_scale(screen);
     const glm::vec2 canvas = canvas_size(screen);
     const glm::vec2 p = point / scale;
@@ -78,6 +80,7 @@ void UiSystem::click(GameObject& target) {
 }
 
 void UiSystem::release_all() {
+    m_overlay_presses.clear();
     while (!m_presses.empty())
         pointer_up(m_presses.back().finger, nullptr);
 }
@@ -85,6 +88,50 @@ void UiSystem::release_all() {
 bool UiSystem::finger_down(int finger) const {
     return std::any_of(m_presses.begin(), m_presses.end(),
                        [&](const Press& p) { return p.finger == finger; });
+}
+
+void UiSystem::add_overlay(ScreenOverlay& overlay) {
+    if (std::find(m_overlays.begin(), m_overlays.end(), &overlay) == m_overlays.end())
+        m_overlays.push_back(&overlay);
+}
+
+void UiSystem::remove_overlay(ScreenOverlay& overlay) {
+    std::erase(m_overlays, &overlay);
+    std::erase_if(m_overlay_presses, [&](const OverlayPress& p) { return p.overlay == &overlay; });
+}
+
+bool UiSystem::covered() const {
+    return std::any_of(m_overlays.begin(), m_overlays.end(),
+                       [](const ScreenOverlay* o) { return o->modal(); });
+}
+
+bool UiSystem::overlay_pointer_down(int finger, glm::vec2 point, glm::vec2 screen) {
+    const glm::vec2 p = point / canvas_scale(screen);
+    const glm::vec2 canvas = canvas_size(screen);
+    std::erase_if(m_overlay_presses, [&](const OverlayPress& o) { return o.finger == finger; });
+    // The topmost overlay with a button there takes the press; a modal one takes every press.
+    for (auto it = m_overlays.rbegin(); it != m_overlays.rend(); ++it) {
+        const int button = (*it)->button_at(p, canvas);
+        if (button >= 0 || (*it)->modal()) {
+            m_overlay_presses.push_back({finger, *it, button});
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UiSystem::overlay_pointer_up(int finger, glm::vec2 point, glm::vec2 screen) {
+    auto it = std::find_if(m_overlay_presses.begin(), m_overlay_presses.end(),
+                           [&](const OverlayPress& o) { return o.finger == finger; });
+    if (it == m_overlay_presses.end()) return false;
+    const OverlayPress press = *it;
+    m_overlay_presses.erase(it);
+    const glm::vec2 p = point / canvas_scale(screen);
+    if (press.button >= 0 && press.overlay->button_at(p, canvas_size(screen)) == press.button) {
+        if (m_click_hook) m_click_hook();
+        press.overlay->click(press.button);
+    }
+    return true;
 }
 
 } // namespace tarmac

@@ -169,6 +169,108 @@ TEST_F(Loader, FieldsReferencesAndBindingsArriveAsWritten) {
     EXPECT_EQ(scene.find_with_tag("Player"), &a);
 }
 
+// A shared panel: a probe on the root and one on a button two levels down, with the values a
+// level would override.
+constexpr const char* hud_template = R"({"id": 1, "name": "Hud", "components": [{"type": "Probe"}],
+    "children": [{"name": "Panel", "children": [
+        {"id": 2, "name": "Restart", "components": [
+            {"type": "Probe", "count": 5, "label": "Restart", "peer": {"ref": 1},
+             "binding": {"target": 1, "operation": "Probe.poke"}}]}]}]})";
+
+TEST_F(Loader, OverridesSetFieldsOfOneCopyAgainstTheInstancingScene) {
+    write("templates/hud.json", hud_template);
+    ASSERT_EQ(load_error(R"({"objects": [
+        {"id": 1, "name": "Clock", "components": [{"type": "Probe"}]},
+        {"id": 7, "template": "hud", "name": "HudA", "overrides": [
+            {"path": "Panel/Restart", "type": "Probe", "count": 9, "target": {"ref": 1},
+             "binding": {"target": 1, "operation": "Probe.add", "args": [3]}},
+            {"path": "", "type": "Probe", "label": "root",
+             "peer": {"ref": 7, "path": "Panel/Restart"}}]},
+        {"id": 8, "template": "hud", "name": "HudB", "overrides": [
+            {"path": "Panel/Restart", "type": "Probe",
+             "binding": {"target": {"ref": 8, "path": "Panel/Restart"}, "operation": "Probe.add",
+                         "args": [2]}}]}]})"),
+              "");
+    Scene& scene = engine_->scene();
+    GameObject& clock = *scene.find("Clock");
+    auto restart_of = [&](const char* hud) {
+        return scene.find(hud)
+            ->transform()
+            .children()[0]
+            ->transform()
+            .children()[0]
+            ->get_component<Probe>();
+    };
+    Probe& a = *restart_of("HudA");
+    Probe& b = *restart_of("HudB");
+    // Only the named fields change; the rest keep the template's values and references.
+    EXPECT_EQ(a.count, 9);
+    EXPECT_EQ(a.label, "Restart");
+    EXPECT_EQ(&a.peer->game_object(), scene.find("HudA"));
+    // References and binding targets name the scene's ids, not the template's.
+    EXPECT_EQ(a.target.try_get(), &clock);
+    engine_->call(*a.binding.target, *a.binding.op, a.binding.arg);
+    EXPECT_EQ(clock.get_component<Probe>()->count, 3);
+    const Probe& a_root = *scene.find("HudA")->get_component<Probe>();
+    EXPECT_EQ(a_root.label, "root");
+    EXPECT_EQ(a_root.peer.try_get(), &a);
+    // The other copy is untouched by the first one's overrides and binds below itself.
+    EXPECT_EQ(b.count, 5);
+    EXPECT_FALSE(b.target.is_set());
+    EXPECT_EQ(scene.find("HudB")->get_component<Probe>()->label, "");
+    engine_->call(*b.binding.target, *b.binding.op, b.binding.arg);
+    EXPECT_EQ(b.count, 7);
+}
+
+TEST_F(Loader, EveryBadOverrideNamesTheFileThePathAndTheReason) {
+    write("templates/hud.json", hud_template);
+    struct Case {
+        const char* name;
+        std::string overrides;
+        std::string path;
+        std::string reason;
+    };
+    const std::string restart = R"({"path": "Panel/Restart", "type": "Probe", )";
+    const std::vector<Case> cases = {
+        {"not a list", R"({"path": "Panel"})", "/objects/1/overrides",
+         "expected a list of overrides"},
+        {"not an object", R"([3])", "/objects/1/overrides/0", "expected an override"},
+        {"no path", R"([{"type": "Probe", "count": 1}])", "/objects/1/overrides/0/path",
+         "an override needs a \"path\""},
+        {"path to a missing child", R"([{"path": "Panel/Restrat", "type": "Probe"}])",
+         "/objects/1/overrides/0/path", "\"Panel\" has no child \"Restrat\""},
+        {"no type", R"([{"path": "Panel/Restart", "count": 1}])", "/objects/1/overrides/0/type",
+         "an override needs a component \"type\""},
+        {"unknown component", R"([{"path": "Panel/Restart", "type": "Prob"}])",
+         "/objects/1/overrides/0/type", "unknown component \"Prob\""},
+        {"object without that component", R"([{"path": "Panel", "type": "Probe"}])",
+         "/objects/1/overrides/0/type", "object \"Panel\" has no Probe component"},
+        {"unknown field", "[" + restart + R"("cuont": 1}])", "/objects/1/overrides/0/cuont",
+         "Probe has no field \"cuont\""},
+        {"wrong type", "[" + restart + R"("count": "nine"}])", "/objects/1/overrides/0/count",
+         "expected an integer"},
+        {"id of the template only", "[" + restart + R"("target": {"ref": 2}}])",
+         "/objects/1/overrides/0/target/ref", "no object with id 2"},
+        {"binding target path to a missing child",
+         "[" + restart +
+             R"("binding": {"target": {"ref": 9, "path": "Panel/Quit"}, "operation": "Probe.poke"}}])",
+         "/objects/1/overrides/0/binding/target/path", "\"Panel\" has no child \"Quit\""},
+        {"second override bad",
+         "[" + restart + R"("count": 1}, {"path": "Nope", "type": "Probe"}])",
+         "/objects/1/overrides/1/path", "\"Hud\" has no child \"Nope\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string error =
+            load_error(R"({"objects": [{"id": 1, "components": [{"type": "Probe"}]},
+                {"id": 9, "template": "hud", "overrides": )" +
+                       c.overrides + "}]}");
+        EXPECT_THAT(error, HasSubstr("1.json: " + c.path + ": ")) << error;
+        EXPECT_THAT(error, HasSubstr(c.reason));
+        EXPECT_EQ(errors().size(), 1u);
+    }
+}
+
 TEST_F(Loader, ABrokenTemplateCopyLeavesNothingBehind) {
     write("templates/broken_car.json", R"({"name": "Car", "children": [{"name": "Wheel"}],
         "components": [{"type": "Probe", "target": {"ref": 7}}]})");

@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace tarmac;
 using namespace tarmac::testing;
 
@@ -84,6 +87,23 @@ Routine ticker(Probe& p, float wait) {
     p.note("step 3");
 }
 
+TEST_F(Clock, ACallDueInTheFrameThatFreezesTheWorldWaitsUntilItRunsAgain) {
+    // A finish or a pause in the very frame a clock tick comes due: the tick must not run
+    // behind the freeze (it would let the world run again).
+    engine_->invoke(*probe, "tick", 1.0f);
+    engine_->start_routine(*probe, ticker(*probe, 1.0f));
+    frames(59);
+    engine_->set_input_hook([this] { engine_->set_time_scale(0.0f); });
+    frames(3);
+    EXPECT_EQ(count("tick"), 0u);
+    EXPECT_EQ(count("step 2"), 0u);
+    engine_->set_input_hook({});
+    engine_->set_time_scale(1.0f);
+    frames(1);
+    EXPECT_EQ(count("tick"), 1u);
+    EXPECT_EQ(count("step 2"), 1u);
+}
+
 TEST_F(Clock, RoutinesRunTheirFirstStepAtOnceAndWaitForWorldTime) {
     engine_->start_routine(*probe, ticker(*probe, 0.5f));
     EXPECT_THAT(journal(), ::testing::ElementsAre("A step 1"));
@@ -133,7 +153,8 @@ TEST_F(Clock, ARoutineMayStartRoutines) {
     // Enough of them that the list of routines has to grow while one of them runs.
     engine_->start_routine(*probe, [](Engine& e, Probe& p) -> Routine {
         co_await next_frame();
-        for (int i = 0; i < 40; ++i) e.start_routine(p, ticker(p, 0.0f));
+        for (int i = 0; i < 40; ++i)
+            e.start_routine(p, ticker(p, 0.0f));
         co_await next_frame();
         p.note("parent done");
     }(*engine_, *probe));
@@ -148,8 +169,12 @@ TEST_F(Clock, ABackgroundLoadReportsProgressAndCompletesWhileFrozen) {
     engine_->set_time_scale(0.0f);
     auto load = engine_->load_scene_async(1);
     EXPECT_FALSE(load->done());
-    for (int i = 0; i < 2000 && !load->done(); ++i)
+    // Real time for the worker: on a loaded machine thousands of frames can run before it
+    // gets a turn.
+    for (int i = 0; i < 2000 && !load->done(); ++i) {
         frames(1);
+        if (!load->done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_TRUE(load->done());
     EXPECT_EQ(load->progress(), 1.0f);
     EXPECT_EQ(engine_->scene().build_index(), 1);

@@ -1,9 +1,6 @@
 #include "store_fixture.hpp"
 
-#include <sys/resource.h>
-
 #include <cctype>
-#include <csignal>
 #include <fstream>
 #include <iterator>
 
@@ -127,7 +124,7 @@ TEST_F(StoreTest, UnusableValuesReadAsDefaultsWithOneErrorPerKey) {
 }
 
 // How each case spoils a progress file that holds many entries.
-enum class Damage { garbage, header, index_page, table_leaf };
+enum class Damage { garbage, header, index_page, table_leaf, index_of_another_table };
 
 class DamagedStoreTest : public StoreTest, public ::testing::WithParamInterface<Damage> {};
 
@@ -158,6 +155,25 @@ TEST_P(DamagedStoreTest, IsSetAsideAndTheGameStartsWithWhatCouldBeRead) {
         page_query = "SELECT pageno FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' "
                      "ORDER BY pageno LIMIT 1 OFFSET 3";
         break;
+    case Damage::index_of_another_table: {
+        // Every page is well formed, but the key index is another table's: a quick check
+        // passes it, and a write through it adds a second row for its key.
+        RawDb raw(file());
+        raw.exec("CREATE TABLE other (key TEXT PRIMARY KEY)");
+        raw.exec("INSERT INTO other SELECT 'x' || key FROM prefs");
+        const std::string ours = raw.column("SELECT rootpage FROM sqlite_schema WHERE name = "
+                                            "'sqlite_autoindex_prefs_1'")
+                                     .at(0);
+        const std::string theirs = raw.column("SELECT rootpage FROM sqlite_schema WHERE name = "
+                                              "'sqlite_autoindex_other_1'")
+                                       .at(0);
+        raw.exec("PRAGMA writable_schema=ON");
+        raw.exec("UPDATE sqlite_schema SET rootpage = CASE name WHEN 'sqlite_autoindex_prefs_1' "
+                 "THEN " +
+                 theirs + " ELSE " + ours +
+                 " END WHERE name IN ('sqlite_autoindex_prefs_1', 'sqlite_autoindex_other_1')");
+        break;
+    }
     }
     if (!page_query.empty()) {
         int page = 0;
@@ -196,6 +212,7 @@ TEST_P(DamagedStoreTest, IsSetAsideAndTheGameStartsWithWhatCouldBeRead) {
         EXPECT_EQ(kept, 0);
         break;
     case Damage::index_page:
+    case Damage::index_of_another_table:
         EXPECT_EQ(kept, entries);
         break;
     case Damage::table_leaf:
@@ -217,13 +234,14 @@ TEST_P(DamagedStoreTest, IsSetAsideAndTheGameStartsWithWhatCouldBeRead) {
 }
 
 std::string damage_name(const ::testing::TestParamInfo<Damage>& info) {
-    constexpr const char* names[] = {"garbage", "header", "index_page", "table_leaf"};
+    constexpr const char* names[] = {"garbage", "header", "index_page", "table_leaf",
+                                     "index_of_another_table"};
     return names[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedStoreTest,
                          ::testing::Values(Damage::garbage, Damage::header, Damage::index_page,
-                                           Damage::table_leaf),
+                                           Damage::table_leaf, Damage::index_of_another_table),
                          damage_name);
 
 // A progress file that is sound SQLite but whose prefs is not the store's table: made by an
@@ -362,28 +380,6 @@ TEST_F(StoreTest, SecondProcessIsRefused) {
     prefs.reset();
     EXPECT_EQ(open()->get_int("currency"), 6); // and closing lets the next one in
 }
-
-// Files this process writes stop growing past a limit, as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_old_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_old_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit m_old{};
-    void (*m_old_handler)(int) = nullptr;
-};
 
 TEST_F(StoreTest, FailedWriteThrowsAndKeepsTheOldValue) {
     auto prefs = open();

@@ -1,5 +1,4 @@
-#!/usr/bin/env python3
-"""Writes the car templates of data/templates/ and the vehicle catalogue that lists them.
+"""The car templates of data/templates/ and the vehicle catalogue that lists them.
 
 Every car: root "Car" tagged "Player" with its CarController (the car's body and raycast
 wheels), a body collider, KartLap and CarUserControl (name and price); a child "CarPos" whose
@@ -7,12 +6,12 @@ collider reaches further forward than any other collider of the car by more than
 tick's travel at top speed, so that it is the first of the car to reach a finish, and is longer
 than that travel, so that it never steps over a thin trigger between two ticks. It meets
 triggers only: it never bumps into walls, the ground or other cars."""
-import json
-import os
+from . import names
+from .common import ref
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "data", "templates")
 TICK = 0.02
 MPH = 0.44704
+CATALOGUE = "vehicle_catalogue"
 
 CARS = [
     # file stem, name, price, colour, (width, height, length), tuning
@@ -32,6 +31,17 @@ CARS = [
 
 TYRE = [0.08, 0.08, 0.09, 1]
 GLASS = [0.15, 0.2, 0.28, 1]
+WHEELS = [("WheelFL", -1, 1), ("WheelFR", 1, 1), ("WheelRL", -1, -1), ("WheelRR", 1, -1)]
+
+
+def templates():
+    out = {stem: car(name, price, colour, size, tuning)
+           for stem, name, price, colour, size, tuning in CARS}
+    # One catalogue for the showroom and every level, so that "pointer" names the same car.
+    out[CATALOGUE] = {"name": "VehicleCatalogue",
+                      "components": [{"type": "Vechicallist",
+                                      "vechial": [{"template": c[0]} for c in CARS]}]}
+    return out
 
 
 def box(name, position, scale, colour, shadow=False):
@@ -41,21 +51,16 @@ def box(name, position, scale, colour, shadow=False):
     return {"name": name, "position": position, "scale": scale, "components": [renderer]}
 
 
-def car(stem, name, price, colour, size, tuning):
+def car(name, price, colour, size, tuning):
     w, h, l = size
     radius = tuning.get("wheelRadius", 0.34)
     body_y = 0.2 + (h - 0.6) / 2
-    wheels = []
-    ids = {}
-    for i, (wheel, x, z) in enumerate([("WheelFL", -1, 1), ("WheelFR", 1, 1), ("WheelRL", -1, -1),
-                                       ("WheelRR", 1, -1)]):
-        ids[wheel] = 10 + i
-        wheels.append({"id": 10 + i, "name": wheel,
-                       "position": [x * (w / 2 - 0.1), -0.3, z * (l / 2 - 0.7)],
-                       "children": [{"name": wheel + "Tyre", "rotation": [0, 0, 90],
-                                     "scale": [2 * radius, 0.14, 2 * radius],
-                                     "components": [{"type": "MeshRenderer", "mesh": "cylinder",
-                                                     "color": TYRE}]}]})
+    wheels = [{"name": wheel, "position": [x * (w / 2 - 0.1), -0.3, z * (l / 2 - 0.7)],
+               "children": [{"name": wheel + "Tyre", "rotation": [0, 0, 90],
+                             "scale": [2 * radius, 0.14, 2 * radius],
+                             "components": [{"type": "MeshRenderer", "mesh": "cylinder",
+                                             "color": TYRE}]}]}
+              for wheel, x, z in WHEELS]
     top_speed_tick = tuning["topSpeed"] * MPH * TICK
     # Its tip comfortably more than one tick's travel ahead of the body; it runs back into the
     # body so that, longer than a tick's travel, it cannot step over a thin trigger either.
@@ -63,7 +68,7 @@ def car(stem, name, price, colour, size, tuning):
     nose_length = nose_front - (l / 2 - 1.0)
     controller = {"type": "CarController", "wheelHalfTrack": round(w / 2 - 0.1, 3),
                   "frontAxle": round(l / 2 - 0.7, 3), "rearAxle": round(-(l / 2 - 0.7), 3),
-                  "wheels": [{"ref": ids[k]} for k in ("WheelFL", "WheelFR", "WheelRL", "WheelRR")]}
+                  "wheels": [ref(names.CAR + "/" + wheel) for wheel, _, _ in WHEELS]}
     controller.update(tuning)
     cabin_h = 0.45 if h < 1.0 else 0.0
     children = [box("Body", [0, body_y, 0], [w, h, l], colour, shadow=True)]
@@ -71,32 +76,14 @@ def car(stem, name, price, colour, size, tuning):
         children.append(box("Cabin", [0, body_y + h / 2 + cabin_h / 2, -0.2], [w * 0.8, cabin_h, l * 0.45], GLASS))
     else:
         children.append(box("Windscreen", [0, body_y + h * 0.2, l / 2 - 0.02], [w * 0.85, h * 0.4, 0.06], GLASS))
-    children.append({"name": "CarPos", "tag": "CarPos", "position": [0, body_y, 0],
+    children.append({"name": names.CAR_POS, "tag": names.CAR_POS_TAG, "position": [0, body_y, 0],
                      "components": [{"type": "BoxCollider", "size": [0.6, 0.4, nose_length],
                                      "center": [0, 0, round(nose_front - nose_length / 2, 3)],
                                      "onlyTriggers": True}]})
     children += wheels
-    return {"name": "Car", "tag": "Player",
+    return {"name": names.CAR, "tag": names.PLAYER_TAG,
             "components": [controller,
                            {"type": "BoxCollider", "size": [w, h, l], "center": [0, body_y, 0]},
                            {"type": "KartLap"},
                            {"type": "CarUserControl", "carName": name, "carPrice": price}],
             "children": children}
-
-
-def main():
-    os.makedirs(OUT, exist_ok=True)
-    for stem, name, price, colour, size, tuning in CARS:
-        with open(os.path.join(OUT, stem + ".json"), "w") as f:
-            json.dump(car(stem, name, price, colour, size, tuning), f, indent=1)
-            f.write("\n")
-    # One catalogue for the showroom and every level, so that "pointer" names the same car.
-    catalogue = {"name": "VehicleCatalogue",
-                 "components": [{"type": "Vechicallist", "vechial": [{"template": c[0]} for c in CARS]}]}
-    with open(os.path.join(OUT, "vehicle_catalogue.json"), "w") as f:
-        json.dump(catalogue, f, indent=1)
-        f.write("\n")
-
-
-if __name__ == "__main__":
-    main()

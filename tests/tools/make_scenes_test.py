@@ -1,0 +1,128 @@
+"""The scene generators' promises: ids follow paths (an inserted object moves no other id),
+bad references and clashing ids stop the generator, and the data check sees every kind of
+difference between data/ and a fresh generation."""
+import difflib
+import json
+import os
+import re
+import shutil
+import sys
+import tempfile
+import unittest
+from unittest import mock
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+
+import make_scenes  # noqa: E402
+from scenes import catalogue, common  # noqa: E402
+from scenes.common import GeneratorError, binding, finish, ref  # noqa: E402
+
+
+def ids_by_name(objects, out=None):
+    out = {} if out is None else out
+    for o in objects:
+        if "id" in o:
+            out[o["name"]] = o["id"]
+        ids_by_name(o.get("children", []), out)
+    return out
+
+
+class Ids(unittest.TestCase):
+    def scene(self, extra=()):
+        return [*extra,
+                {"name": "Menu", "components": [{"type": "firstmenuscreen"}]},
+                {"name": "Panel", "children": [
+                    {"name": "Label"},
+                    {"name": "Play", "components": [
+                        {"type": "Button", "onClick": [binding("Menu", "firstmenuscreen.playgame")]},
+                        {"type": "Probe", "target": ref("Panel/Label"),
+                         "copy": ref("Hud", below="Clock")}]}]},
+                {"name": "Hud", "template": "level_hud"},
+                {"name": "Unreferenced"}]
+
+    def test_only_referenced_objects_get_ids_and_insertion_moves_none(self):
+        before = finish(self.scene(), "scene.json")
+        ids = ids_by_name(before)
+        self.assertEqual(set(ids), {"Menu", "Label", "Hud"})
+        self.assertEqual(ids["Label"], common.path_id("Panel/Label"))
+        play = before[1]["children"][1]["components"]
+        self.assertEqual(play[0]["onClick"][0]["target"], ids["Menu"])
+        self.assertEqual(play[1]["target"], {"ref": ids["Label"]})
+        self.assertEqual(play[1]["copy"], {"ref": ids["Hud"], "path": "Clock"})
+        after = finish(self.scene(extra=[{"name": "NewFirst", "components": []}]), "scene.json")
+        self.assertEqual(ids_by_name(after), ids)
+        self.assertTrue(all(0 <= i < 2 ** 31 for i in ids.values()))
+
+    def test_bad_references_and_clashes_stop_the_generator(self):
+        cases = [
+            ("a missing path", [{"name": "A", "components": [{"type": "P", "t": ref("B")}]}],
+             'a reference to "B" names no object'),
+            ("two objects at one path",
+             [{"name": "B"}, {"name": "B"}, {"name": "A", "components": [{"type": "P", "t": ref("B")}]}],
+             'a reference to "B" names 2 objects'),
+            ("an id set by hand", [{"id": 4, "name": "A"}], '"A" sets an id by hand'),
+        ]
+        for name, objects, message in cases:
+            with self.subTest(name), self.assertRaisesRegex(GeneratorError, message):
+                finish(objects, "scene.json")
+        objects = [{"name": "A"}, {"name": "B", "components": [{"type": "P", "a": ref("A"), "b": ref("B")}]}]
+        with mock.patch.object(common, "path_id", lambda path: 7), \
+                self.assertRaisesRegex(GeneratorError, 'the ids of "A" and "B" clash'):
+            finish(objects, "scene.json")
+
+
+class Check(unittest.TestCase):
+    def test_the_check_lists_missing_stray_and_differing_files(self):
+        files = make_scenes.generate()
+        with tempfile.TemporaryDirectory() as data:
+            make_scenes.write(data, files)
+            self.assertEqual(make_scenes.check(files, data), [])
+            with open(os.path.join(data, "scenes", "5_level_3.json"), "a") as f:
+                f.write(" ")
+            os.remove(os.path.join(data, "templates", "level_hud.json"))
+            shutil.copy(os.path.join(data, "scenes", "0_main_menu.json"),
+                        os.path.join(data, "scenes", "9_extra.json"))
+            self.assertEqual(make_scenes.check(files, data), [
+                "data/templates/level_hud.json: missing (the generators write it)",
+                "data/scenes/9_extra.json: stray (no generator writes it)",
+                "data/scenes/5_level_3.json: differs from what the generators make"])
+
+    def test_an_object_added_to_one_level_changes_only_that_file_by_that_object(self):
+        files = make_scenes.generate()
+        from scenes import level_3
+        build = level_3.build
+        cone = {"name": "Cone", "components": [{"type": "Probe", "at": ref("StartPoint")}]}
+        with mock.patch.object(level_3, "build", lambda scene: [cone] + build(scene)):
+            changed = make_scenes.generate()
+        self.assertEqual([p for p in files if files[p] != changed[p]], ["scenes/5_level_3.json"])
+        diff = [line for line in difflib.ndiff(files["scenes/5_level_3.json"].splitlines(),
+                                               changed["scenes/5_level_3.json"].splitlines())
+                if line[:1] in "+-"]
+        self.assertTrue(diff and all(line.startswith("+") for line in diff), diff)
+        self.assertIn('"name": "Cone"', "\n".join(diff))
+
+
+class Catalogue(unittest.TestCase):
+    def test_the_generators_refuse_a_broken_catalogue_as_the_game_does(self):
+        def entry(i, key=None, file=None):
+            return {"index": i, "key": key or f"s{i}", "file": file or f"{i}.json", "title": "T"}
+        cases = [
+            ("file outside the folder", [entry(0, file="../x.json")], "/scenes/0/file"),
+            ("file not .json", [entry(0, file="0.txt")], "/scenes/0/file"),
+            ("duplicate key", [entry(0), entry(1, key="s0")], '/scenes/1/key: key "s0" is also at /scenes/0'),
+            ("duplicate file", [entry(0), entry(1, file="0.json")], "/scenes/1/file"),
+            ("index out of order", [entry(0), entry(2)], "/scenes/1/index"),
+        ]
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "scene_catalogue.json")
+            for name, scenes, where in cases:
+                with self.subTest(name):
+                    with open(path, "w") as f:
+                        json.dump({"scenes": scenes}, f)
+                    with self.assertRaisesRegex(catalogue.CatalogueError, re.escape(where)):
+                        catalogue.read(path)
+            self.assertEqual([s.key for s in catalogue.read()][:2], ["main_menu", "level_select"])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,26 @@
+"""Scene 0, the main menu: the title, Play, Cars, Exit, the sound toggle, and the adverts and
+coin shop (monetisation.py)."""
+from . import monetisation
+from .common import background, binding, button, fill, label, pace, rect, ref
+
+
+def build(scene):
+    return [
+        background([0.09, 0.11, 0.15, 1]),
+        pace(),
+        {"name": "Menu", "components": [{"type": "firstmenuscreen"}]},
+        sound_toggle(),
+        label("Title", "Tarmac Sprint", position=(0, -200), font=72),
+        button("Play", "Play", binding("Menu", "firstmenuscreen.playgame"), position=(0, -40)),
+        button("Cars", "Cars", binding("Menu", "firstmenuscreen.carOption"), position=(0, 80)),
+        button("Exit", "Exit", binding("Menu", "firstmenuscreen.exitt"), position=(0, 200)),
+    ] + monetisation.main_menu()
+
+
+def sound_toggle():
+    return {"name": "Sound", "components": [
+        rect((1, 0), (-150, 70), (240, 100)), {"type": "Image", "color": [0.2, 0.2, 0.25, 1]},
+        {"type": "Button", "onClick": [binding("Sound", "SoundToggle.Toggle")]},
+        {"type": "SoundToggle", "label": ref("Sound/SoundLabel")}],
+        "children": [{"name": "SoundLabel", "components": [
+            fill(), {"type": "Label", "text": "Sound: on", "fontSize": 30}]}]}
