@@ -85,28 +85,69 @@ void LocalStoragePrefs::set_string(std::string_view key, std::string_view value)
     m_values.set_string(key, value);
 }
 
+void LocalStoragePrefs::save(const std::string& what) {
+    if (!m_storage->holds_lock()) {
+        throw StoreError("cannot save " + what +
+                         ": the game is open in another tab, which keeps the progress");
+    }
+    try {
+        // Text that is not UTF-8 is kept with replacement characters rather than refused.
+        m_text = m_doc.dump(-1, ' ', false, json::error_handler_t::replace);
+        m_storage->set_item(item_key, m_text);
+    } catch (const WebStorage::Error& e) {
+        throw StoreError("cannot save " + what + " in the browser's storage" +
+                         (e.full() ? " (storage is full): " : ": ") + e.what());
+    }
+}
+
 void LocalStoragePrefs::write(std::string_view key, json value) {
     const std::string name(key);
-    if (!m_storage->holds_lock()) {
-        throw StoreError("cannot save progress key \"" + name +
-                         "\": the game is open in another tab, which keeps the progress");
+    if (in_transaction()) {
+        if (!m_storage->holds_lock()) {
+            m_write_refused = true;
+            save("progress key \"" + name + "\""); // throws: another tab has the store
+        }
+        m_doc[name] = std::move(value);
+        return;
     }
     // The document changes for the length of the call and goes back if the browser refuses.
     std::optional<json> before;
     if (const auto it = m_doc.find(name); it != m_doc.end()) before = std::move(*it);
     m_doc[name] = std::move(value);
     try {
-        // Text that is not UTF-8 is kept with replacement characters rather than refused.
-        m_text = m_doc.dump(-1, ' ', false, json::error_handler_t::replace);
-        m_storage->set_item(item_key, m_text);
-    } catch (const WebStorage::Error& e) {
+        save("progress key \"" + name + "\"");
+    } catch (const StoreError&) {
         if (before)
             m_doc[name] = std::move(*before);
         else
             m_doc.erase(name);
-        throw StoreError("cannot save progress key \"" + name + "\" in the browser's storage" +
-                         (e.full() ? " (storage is full): " : ": ") + e.what());
+        throw;
     }
+}
+
+void LocalStoragePrefs::begin_transaction() {
+    m_doc_before = m_doc;
+    m_write_refused = false;
+    m_values.open_journal();
+}
+
+void LocalStoragePrefs::commit_transaction() {
+    try {
+        if (m_write_refused)
+            throw StoreError("cannot save progress: a write of this transaction was refused");
+        save("progress");
+    } catch (const StoreError&) {
+        rollback_transaction();
+        throw;
+    }
+    m_doc_before = json();
+    m_values.keep_journal();
+}
+
+void LocalStoragePrefs::rollback_transaction() noexcept {
+    m_doc = std::move(m_doc_before);
+    m_doc_before = json();
+    m_values.undo_journal();
 }
 
 } // namespace tarmac

@@ -46,7 +46,7 @@ class WebStorage {
 // localStorage item, rewritten whole by each write. setItem is synchronous, so a write has
 // persisted when it returns; the copy in memory changes only after the browser took it, so a
 // refused write (storage full or blocked, or the game open in another tab) throws StoreError
-// and the game goes on reading what storage holds.
+// and the game goes on reading what storage holds. A transaction is saved in one write.
 class LocalStoragePrefs final : public Prefs {
   public:
     static constexpr std::string_view item_key = "tarmac-sprint/progress";
@@ -63,14 +63,24 @@ class LocalStoragePrefs final : public Prefs {
     }
     void set_string(std::string_view key, std::string_view value) override;
 
+  protected:
+    // A transaction's writes change the copy in memory; its commit writes the item once, so
+    // the browser keeps all of them or none.
+    void begin_transaction() override;
+    void commit_transaction() override;
+    void rollback_transaction() noexcept override;
+
   private:
     void write(std::string_view key, nlohmann::json value);
+    void save(const std::string& what); // the document to storage; StoreError when refused
 
     std::unique_ptr<WebStorage> m_storage;
     Log& m_log;
     nlohmann::json m_doc = nlohmann::json::object(); // what the item holds
     ValueTable m_values;
     std::string m_text; // the serialised document, kept for its capacity
+    nlohmann::json m_doc_before; // the document when the open transaction began
+    bool m_write_refused = false; // in the open transaction
 };
 
 } // namespace tarmac

@@ -19,6 +19,7 @@ struct Items {
     bool blocked = false;      // every call refused, as storage switched off
     std::size_t quota = 1 << 20; // bytes of keys and values together (a "full" case leaves none)
     bool lock = true;
+    int writes = 0; // items set
 };
 
 class FakeStorage final : public WebStorage {
@@ -37,6 +38,7 @@ class FakeStorage final : public WebStorage {
             if (k != key) used += k.size() + v.size();
         if (used > m_items.quota) throw Error(true, "QuotaExceededError: the quota has been exceeded");
         m_items.items[std::string(key)] = std::string(value);
+        ++m_items.writes;
     }
     bool holds_lock() const override { return m_items.lock; }
     double now_ms() const override { return 1767225600123.0; }
@@ -204,6 +206,60 @@ TEST(LocalStoragePrefsTest, TextThatIsNotUtf8IsWrittenWithReplacementCharacters)
     prefs->set_string("name", "bad \xff byte");
     EXPECT_EQ(stored(items)["name"], "bad \xef\xbf\xbd byte");
     EXPECT_EQ(open(items, lines.log)->get_string("name"), "bad \xef\xbf\xbd byte");
+}
+
+TEST(LocalStoragePrefsTest, ATransactionIsSavedInOneWriteOrNotAtAll) {
+    Items items;
+    Lines lines;
+    auto prefs = open(items, lines.log);
+    prefs->set_int("currency", 700);
+    {
+        PrefsTransaction payment(*prefs);
+        prefs->set_int("currency", 200);
+        prefs->set_string("Racer", "Racer");
+        EXPECT_EQ(prefs->get_int("currency"), 200); // seen at once
+        EXPECT_EQ(stored(items)["currency"], 700);  // saved only with the commit
+        const int before = items.writes;
+        payment.commit();
+        EXPECT_EQ(items.writes, before + 1);
+    }
+    EXPECT_EQ(stored(items), (nlohmann::json{{"currency", 200}, {"Racer", "Racer"}}));
+
+    struct Case {
+        const char* name;
+        void (*refuse)(Items&);
+    };
+    const std::vector<Case> refusals = {
+        {"storage full", [](Items& i) { i.quota = 0; }},
+        {"another tab", [](Items& i) { i.lock = false; }},
+        {"left without a commit", [](Items&) {}},
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.name);
+        Items stale = items;
+        auto again = open(stale, lines.log);
+        {
+            PrefsTransaction payment(*again);
+            again->set_int("currency", 0);
+            c.refuse(stale);
+            if (std::string(c.name) == "another tab") {
+                EXPECT_THROW(again->set_string("Van", "Van"), StoreError);
+                EXPECT_THROW(payment.commit(), StoreError);
+            } else if (std::string(c.name) == "storage full") {
+                again->set_string("Van", "Van");
+                EXPECT_THROW(payment.commit(), StoreError);
+            }
+        }
+        EXPECT_EQ(again->get_int("currency"), 200);
+        EXPECT_EQ(again->get_string("Van"), "");
+        EXPECT_EQ(stored(stale), (nlohmann::json{{"currency", 200}, {"Racer", "Racer"}}));
+        // The store goes on working once storage takes writes again.
+        stale.quota = 1 << 20;
+        stale.lock = true;
+        again->set_int("Level", 1);
+        EXPECT_EQ(stored(stale)["Level"], 1);
+        EXPECT_EQ(stored(stale)["currency"], 200);
+    }
 }
 
 } // namespace
