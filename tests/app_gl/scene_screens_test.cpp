@@ -65,7 +65,10 @@ TEST(SceneScreens, EverySceneDrawsItsTitleInItsRect) {
     run(game + " --window 1280x720 --script '" + (dir / "shots.tarmac").string() + "' > /dev/null");
     run(game + " --headless --script '" + (dir / "rects.tarmac").string() + "' > '" +
         (dir / "rects.out").string() + "'");
-    const auto rect_lines = lines_of(dir / "rects.out");
+    // The replies only: the showroom's car also logs its missing pedal buttons.
+    std::vector<std::string> rect_lines;
+    for (const std::string& line : lines_of(dir / "rects.out"))
+        if (line.rfind("= ", 0) == 0) rect_lines.push_back(line);
     ASSERT_EQ(rect_lines.size(), 9u);
 
     for (int i = 0; i < 9; ++i) {

@@ -1,9 +1,10 @@
 """data/templates/level_hud.json: what every level shows over the race, its driving controls,
-timer, place read-out, start banner and pause button, and its panels (pause, race lost, win,
-game over, the "win" contact's menu) with the components behind them. The two buttons that lead
-to a particular level (Restart, Continue) and the title are left to each level, which sets them
-by overrides of its copy (level.py); the race of each level refers into its copy (race.py)."""
-from . import monetisation, names
+timer, place read-out, start banner and pause button, the speedometer, distance and wallet
+(readouts.py), and its panels (pause, race lost, win, game over, the "win" contact's menu) with
+the components behind them. The two buttons that lead to a particular level (Restart, Continue)
+and the title are left to each level, which sets them by overrides of its copy (level.py); the
+race of each level refers into its copy (race.py)."""
+from . import monetisation, names, readouts
 from .common import binding, button, fill, label, panel, rect, ref
 
 NAME = "level_hud"
@@ -15,6 +16,7 @@ RESTART = "LosePanel/LoseRestart"
 CONTINUE = "WinPanel/Continue"
 CLOCK = "Clock"
 WIN_PANEL = "WinPanel"
+DISTANCE = "DistanceText"  # its score's player is the level's minimap camera
 # Below the copy's root: what the race of each level (race.py) refers to.
 LOSE_PANEL = "LosePanel"
 GAME_OVER_PANEL = "GameOverPanel"
@@ -34,6 +36,10 @@ def hud():
         driving_controls(at),
         # The clock under the place read-out, clear of the title.
         label("Timer", "", anchor=(0, 0), position=(150, 110), size=(260, 60), font=40),
+        # The distance and the wallet under the clock.
+        *readouts.speedometer(at),
+        *readouts.distance(at, DISTANCE),
+        readouts.wallet(at + "WalletText", position=(150, 260)),
         {"name": "PauseMenu", "components": [{"type": "Pausemanu", "PauseManuUI": ref(at + "PausePanel")}]},
         {"name": CLOCK, "components": [{"type": "countdown", "LoseUI": ref(at + "LosePanel"),
                                         "timerUI": ref(at + "Timer")}]},

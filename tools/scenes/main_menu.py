@@ -1,6 +1,6 @@
-"""Scene 0, the main menu: the title, Play, Cars, Exit, the sound toggle, and the adverts and
-coin shop (monetisation.py)."""
-from . import monetisation
+"""Scene 0, the main menu: the title, Play, Cars, Exit, the sound toggle, the wallet, and the
+adverts and coin shop (monetisation.py)."""
+from . import monetisation, readouts
 from .common import background, binding, button, fill, label, pace, rect, ref
 
 
@@ -10,6 +10,7 @@ def build(scene):
         pace(),
         {"name": "Menu", "components": [{"type": "firstmenuscreen"}]},
         sound_toggle(),
+        readouts.wallet("Wallet", position=(150, 60)),
         label("Title", "Tarmac Sprint", position=(0, -200), font=72),
         button("Play", "Play", binding("Menu", "firstmenuscreen.playgame"), position=(0, -40)),
         button("Cars", "Cars", binding("Menu", "firstmenuscreen.carOption"), position=(0, 80)),

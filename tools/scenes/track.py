@@ -2,6 +2,8 @@
 stripes, and the minimap's frame."""
 from .common import rect
 
+MINIMAP_CAMERA = "MinimapCamera"
+
 
 def build(number):
     stripes = [{"name": f"Stripe{i}", "position": [0, 0.01, 10 + i * 12], "scale": [0.25, 0.02, 5],
@@ -13,7 +15,7 @@ def build(number):
         {"name": "MainCamera", "position": [0, 4, -9], "rotation": [14, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": [0.55, 0.7, 0.88, 1]},
                         {"type": "followcemera", "distance": 8, "height": 3.5}]},
-        {"name": "MinimapCamera", "position": [0, 120, 0], "rotation": [90, 0, 0],
+        {"name": MINIMAP_CAMERA, "position": [0, 120, 0], "rotation": [90, 0, 0],
          "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 60,
                          "viewportRect": [0.78, 0.45, 0.2, 0.3], "depth": 1,
                          "backgroundColor": [0.2, 0.25, 0.2, 1]},
