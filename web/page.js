@@ -211,12 +211,9 @@
       canvas: canvas,
       wasmBinary: wasm,
       getPreloadedPackage: () => data,
-      // The game's log: errors and warnings as the console's own.
-      print: (text) => {
-        if (text.startsWith("error: ")) console.error(text);
-        else if (text.startsWith("warning: ")) console.warn(text);
-        else console.log(text);
-      },
+      // The game's log reaches the console line by line at its own level; this is what
+      // else the program prints.
+      print: (text) => console.log(text),
       printErr: (text) => console.error(text),
       tarmacHoldsLock: () => holdsLock,
       tarmacStarted: () => {

@@ -98,8 +98,19 @@ test("two fingers steer and drive at once", async () => {
   assert.ok(speed > 10);
   assert.ok(Math.abs(turned[3] - start[3]) > 5, `yaw ${start[3]} -> ${turned[3]}`);
 
-  // The level's frame in the browser while driving: the page's animation frames, which the
-  // game's loop runs on, over a stretch of driving.
+  // A level's frame in the browser while driving: 30 frames of the game run and drawn back to
+  // back, a pixel read back before and after so that the drawing is done, not only queued.
+  measured.level_frame_ms = Number((await page.evaluate(() => {
+    const gl = document.getElementById("canvas").getContext("webgl2");
+    const pixel = new Uint8Array(4);
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+    const start = performance.now();
+    window.tarmacTest.command("frames 30");
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+    return (performance.now() - start) / 30;
+  })).toFixed(1));
+
+  // And the page's own loop meanwhile: the animation frames the game runs on.
   const interval = await page.evaluate(() => new Promise((resolve) => {
     const times = [];
     const tick = (t) => {
@@ -195,6 +206,12 @@ test("on a phone the canvas is capped at twice the CSS size and upright play pau
   await frames(page, 3);
   const size = await page.$eval("#canvas", (c) => [c.width, c.height, c.clientWidth, c.clientHeight]);
   assert.deepEqual(size, [1688, 780, 844, 390]);
+  // The game draws into all of it, not into a window of its own idea of the screen.
+  const viewport = () => page.evaluate(() => {
+    const gl = document.getElementById("canvas").getContext("webgl2");
+    return [...gl.getParameter(gl.VIEWPORT)];
+  });
+  assert.deepEqual(await viewport(), [0, 0, 1688, 780]);
   assert.equal(await page.$eval("#turn", (t) => t.hidden), true);
   await command(page, "load 2");
   await frames(page, 4);
@@ -203,24 +220,32 @@ test("on a phone the canvas is capped at twice the CSS size and upright play pau
   assert.equal(await value(page, "active PausePanel"), "active");
   await page.setViewport(phone);
   await until(page, () => page.$eval("#turn", (t) => t.hidden), (h) => h === true);
+  await frames(page, 3);
+  assert.deepEqual(await viewport(), [0, 0, 1688, 780]);
   await look(page, "phone-level.png");
   noProblems(page);
 });
 
-test("the full-screen button works and covers none of the level's controls", async () => {
+test("the full-screen button works and covers none of the game's controls", async () => {
   const page = await openGame(browser, server.url);
-  await command(page, "load 2");
-  await frames(page, 3);
   const button = await page.$eval("#fullscreen", (b) => {
     const r = b.getBoundingClientRect();
     return { hidden: b.hidden, x: r.x, y: r.y, w: r.width, h: r.height };
   });
   assert.equal(button.hidden, false);
-  for (const name of ["Forward", "BackWard", "SteerLeft", "SteerRight", "PauseButton"]) {
-    const r = await rect(page, name);
-    const apart = button.x + button.w <= r.x || r.x + r.w <= button.x ||
-                  button.y + button.h <= r.y || r.y + r.h <= button.y;
-    assert.ok(apart, `the button covers ${name}`);
+  const controls = {
+    0: ["Play", "Cars", "Exit", "Sound"],
+    1: ["Back", "level1", "level4"],
+    2: ["Forward", "BackWard", "SteerLeft", "SteerRight", "PauseButton"],
+  };
+  for (const [scene, names] of Object.entries(controls)) {
+    await command(page, `load ${scene}`);
+    for (const name of names) {
+      const r = await rect(page, name);
+      const apart = button.x + button.w <= r.x || r.x + r.w <= button.x ||
+                    button.y + button.h <= r.y || r.y + r.h <= button.y;
+      assert.ok(apart, `the button covers ${name} of scene ${scene}`);
+    }
   }
   await page.click("#fullscreen");
   await until(page, () => page.$eval("#fullscreen", (b) => b.getAttribute("aria-pressed")), (p) => p === "true");

@@ -63,6 +63,12 @@ export async function launch() {
 
 // A page of the game in its own browser context (its own localStorage unless one is given),
 // with everything that went wrong on it collected in page.problems.
+// The one error line the game prints by design: the showroom's car looks for the level's pedal
+// buttons, which the showroom does not have, and the engine reports it.
+const known = /^error: CarUserControl\.start on "Car\(Clone\)": no object named "BackWard"$/;
+// Chromium's notice about the audio node SDL 2.26 plays through, printed when the sound opens.
+const browserNotice = /^The ScriptProcessorNode is deprecated/;
+
 // The contexts opened since the last closeAll(): a page left running would slow every later test.
 const opened = new Set();
 export async function closeAll() {
@@ -77,10 +83,12 @@ export async function openGame(browser, url, { context, viewport, wait = true } 
   page.problems = [];
   page.lines = [];
   page.on("console", (m) => {
-    page.lines.push(`${m.type()}: ${m.text()}`);
-    if (m.type() === "error" || m.type() === "assert") page.problems.push(`console ${m.type()}: ${m.text()}`);
-    if (m.type() === "warning" && !page.allowedWarning?.(m.text()))
-      page.problems.push(`console warning: ${m.text()}`);
+    const text = m.text();
+    page.lines.push(`${m.type()}: ${text}`);
+    if ((m.type() === "error" || m.type() === "assert") && !known.test(text))
+      page.problems.push(`console ${m.type()}: ${text}`);
+    if (m.type() === "warning" && !browserNotice.test(text) && !page.allowedWarning?.(text))
+      page.problems.push(`console warning: ${text}`);
   });
   page.on("pageerror", (e) => page.problems.push(`page error: ${e.message}`));
   page.on("requestfailed", (r) => page.problems.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdio>
 #include <memory>
@@ -22,6 +23,24 @@ EM_JS(void, tarmac_page_stopped, (const char* kind, const char* detail), {
     if (typeof Module.tarmacStopped === "function")
         Module.tarmacStopped(UTF8ToString(kind), UTF8ToString(detail));
 });
+
+// The game's log on the browser's console, each line at its own level: errors as errors,
+// and the per-frame trace lines at the debug level, which consoles hide by default.
+EM_JS(void, tarmac_console, (int level, const char* text, std::size_t size), {
+    var line = UTF8ToString(text, size);
+    if (level === 1) console.warn("warning: " + line);
+    else if (level === 2) console.error("error: " + line);
+    else if (level === 3) console.debug(line);
+    else console.log(line);
+});
+
+void console_line(Log::Level level, std::string_view text) {
+    const int kind = level == Log::Level::warning ? 1
+                     : level == Log::Level::error ? 2
+                     : level == Log::Level::trace ? 3
+                                                  : 0;
+    tarmac_console(kind, text.data(), text.size());
+}
 
 EM_JS(void, tarmac_page_started, (), {
     if (typeof Module.tarmacStarted === "function") Module.tarmacStarted();
@@ -45,6 +64,17 @@ Running* running = nullptr;
 // animation frame, not every third one.
 constexpr double frame_slack_ms = 2.0;
 
+// The window takes the size the page gave the canvas, so that what is drawn and laid out
+// fills it pixel for pixel.
+void follow_canvas(GlWindow& window) {
+    int width = 0;
+    int height = 0;
+    if (emscripten_get_canvas_element_size("#canvas", &width, &height) != EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    if (width < 1 || height < 1 || glm::ivec2(width, height) == window.window_size()) return;
+    SDL_SetWindowSize(SDL_GetWindowFromID(window.id()), width, height);
+}
+
 void animation_frame(void*) {
     Running& r = *running;
     Engine& engine = r.game->engine();
@@ -57,6 +87,7 @@ void animation_frame(void*) {
     if (fps > 0 && now - r.last_ms < 1000.0 / fps - frame_slack_ms) return;
     const double dt = r.first_frame ? 1.0 / 60.0 : (now - r.last_ms) / 1000.0;
     r.last_ms = now;
+    follow_canvas(*r.window);
     r.frames->frame(dt);
     if (r.first_frame) {
         r.first_frame = false;
@@ -83,6 +114,7 @@ int run_browser(const GameModule& module) {
     auto r = std::make_unique<Running>();
     try {
         r->game = std::make_unique<Game>(module, Options{});
+        r->game->log().set_sink(&console_line);
         if (!r->game->engine().open_scene(module.first_scene())) {
             tarmac_page_stopped("failed", "the first scene cannot be loaded (see the console)");
             return 1;
@@ -90,7 +122,9 @@ int run_browser(const GameModule& module) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             throw std::runtime_error(SDL_GetError());
         WindowOptions w;
-        w.resizable = false; // the page sizes the canvas, at the device's pixel ratio
+        // The page sizes the canvas, at the device's pixel ratio (capped); the window follows.
+        w.resizable = false;
+        w.high_dpi = false;
         r->window = std::make_unique<GlWindow>(w);
         r->renderer = std::make_unique<Renderer>(bundled_font_path());
         r->frames = std::make_unique<WindowFrames>(*r->game, *r->window, *r->renderer);
