@@ -239,6 +239,8 @@ TEST(MalformedScript, StopsWithStatusTwoNamingTheLine) {
         {"scene\nautopilot on fast\n", "PACE must be a number"},
         {"scene\nautopilot on 1.5\n", "PACE must be 0.1 to 1"},
         {"scene\nautopilot sideways\n", "expected: autopilot on [PACE], or autopilot off"},
+        {"scene\nrect Title 1560\n", "expected: rect NAME [WxH]"},
+        {"scene\nrect Title 0x720\n", "width and height must be above 0"},
     };
     const std::string game = std::string("'") + TARMAC_BINARY_DIR +
                              "/tarmac' --headless --prefs '" +

@@ -1,7 +1,9 @@
 """The car templates of data/templates/ and the vehicle catalogue that lists them.
 
 Every car: root "Car" tagged "Player" with its CarController (the car's body and raycast
-wheels), a body collider, KartLap and CarUserControl (name and price); a child "CarPos" whose
+wheels), a body collider, KartLap and CarUserControl (name and price), CarLook with its skid
+marks and smoke; "Body" and the four wheels drawing their parts of the car's model; a child
+"CarPos" whose
 collider reaches further forward than any other collider of the car by more than one physics
 tick's travel at top speed, so that it is the first of the car to reach a finish, and is longer
 than that travel, so that it never steps over a thin trigger between two ticks. It meets
@@ -9,8 +11,8 @@ triggers only: it never bumps into walls, the ground or other cars, and it is al
 NOSE_LAYER, the one layer the position gates meet.
 
 Every car also has an opponent template, "opponent_<car>": the same looks and tuning, driven by
-an OpponentDriver instead of the player's pedals, so without CarUserControl, KartLap, the nose
-and the obstacle sensor; its root is "Opponent", tagged "Opponent"."""
+an OpponentDriver instead of the player's pedals, so without CarUserControl, KartLap and the
+nose; its root is "Opponent", tagged "Opponent"."""
 from . import names
 from .common import ref
 
@@ -37,15 +39,13 @@ CARS = [
      {"mass": 1000, "engineForce": 10000, "topSpeed": 140, "grip": 2.1, "steeringAngle": 28}),
 ]
 
-TYRE = [0.08, 0.08, 0.09, 1]
-GLASS = [0.15, 0.2, 0.28, 1]
 WHEELS = [("WheelFL", -1, 1), ("WheelFR", 1, 1), ("WheelRL", -1, -1), ("WheelRR", 1, -1)]
 
 
 def templates():
-    out = {stem: car(name, price, colour, size, tuning)
+    out = {stem: car(stem, name, price, colour, size, tuning)
            for stem, name, price, colour, size, tuning in CARS}
-    out.update({opponent_template(stem): opponent(colour, size, tuning)
+    out.update({opponent_template(stem): opponent(stem, colour, size, tuning)
                 for stem, _, _, colour, size, tuning in CARS})
     # One catalogue for the showroom and every level, so that "pointer" names the same car.
     out[CATALOGUE] = {"name": "VehicleCatalogue",
@@ -54,11 +54,12 @@ def templates():
     return out
 
 
-def box(name, position, scale, colour, shadow=False):
-    renderer = {"type": "MeshRenderer", "mesh": "box", "color": colour}
-    if shadow:
-        renderer.update({"blobShadow": True, "shadowDrop": 0.45})
-    return {"name": name, "position": position, "scale": scale, "components": [renderer]}
+def model(stem, node, colour=None):
+    """A part of the car's model (data/models/STEM.glb, made by tools/make_models.py)."""
+    renderer = {"type": "ModelRenderer", "model": stem, "node": node}
+    if colour:
+        renderer["color"] = colour
+    return renderer
 
 
 def opponent_template(stem):
@@ -66,8 +67,8 @@ def opponent_template(stem):
     return "opponent_" + stem.removeprefix("car_")
 
 
-def car(name, price, colour, size, tuning):
-    root = body(names.CAR, names.PLAYER_TAG, colour, size, tuning)
+def car(stem, name, price, colour, size, tuning):
+    root = body(stem, names.CAR, names.PLAYER_TAG, colour, size, tuning)
     w, h, l = size
     top_speed_tick = tuning["topSpeed"] * MPH * TICK
     # Its tip comfortably more than one tick's travel ahead of the body; it runs back into the
@@ -78,16 +79,16 @@ def car(name, price, colour, size, tuning):
             "components": [{"type": "BoxCollider", "size": [0.6, 0.4, nose_length],
                             "center": [0, 0, round(nose_front - nose_length / 2, 3)],
                             "onlyTriggers": True, "layer": NOSE_LAYER}]}
-    root["components"] += [{"type": "KartLap"},
-                           {"type": "CarUserControl", "carName": name, "carPrice": price}]
     # Between the body and the wheels, where it has always been among the car's children.
-    root["children"].insert(len(root["children"]) - len(WHEELS), nose)
+    root["children"].insert(1, nose)
+    controls = [{"type": "KartLap"}, {"type": "CarUserControl", "carName": name, "carPrice": price}]
+    root["components"][2:2] = controls
     return root
 
 
-def opponent(colour, size, tuning):
-    root = body(OPPONENT, OPPONENT_TAG, colour, size, tuning)
-    root["components"].append({"type": "OpponentDriver"})
+def opponent(stem, colour, size, tuning):
+    root = body(stem, OPPONENT, OPPONENT_TAG, colour, size, tuning)
+    root["components"].insert(2, {"type": "OpponentDriver"})
     return root
 
 
@@ -95,30 +96,25 @@ def body_height(h):
     return 0.2 + (h - 0.6) / 2
 
 
-def body(root_name, tag, colour, size, tuning):
+def body(stem, root_name, tag, colour, size, tuning):
     """What a player's car and an opponent share: the controller on its wheels, the body's
-    collider and what is drawn."""
+    collider, the model and its lights, skid marks and smoke."""
     w, h, l = size
-    radius = tuning.get("wheelRadius", 0.34)
     body_y = body_height(h)
+    # The wheel objects are the car controller's: it puts them where the wheels are, steered
+    # and spinning, and each draws its wheel of the model.
     wheels = [{"name": wheel, "position": [x * (w / 2 - 0.1), -0.3, z * (l / 2 - 0.7)],
-               "children": [{"name": wheel + "Tyre", "rotation": [0, 0, 90],
-                             "scale": [2 * radius, 0.14, 2 * radius],
-                             "components": [{"type": "MeshRenderer", "mesh": "cylinder",
-                                             "color": TYRE}]}]}
+               "components": [model(stem, wheel)]}
               for wheel, x, z in WHEELS]
     controller = {"type": "CarController", "wheelHalfTrack": round(w / 2 - 0.1, 3),
                   "frontAxle": round(l / 2 - 0.7, 3), "rearAxle": round(-(l / 2 - 0.7), 3),
                   "wheels": [ref(root_name + "/" + wheel) for wheel, _, _ in WHEELS]}
     controller.update(tuning)
-    cabin_h = 0.45 if h < 1.0 else 0.0
-    children = [box("Body", [0, body_y, 0], [w, h, l], colour, shadow=True)]
-    if cabin_h:
-        children.append(box("Cabin", [0, body_y + h / 2 + cabin_h / 2, -0.2], [w * 0.8, cabin_h, l * 0.45], GLASS))
-    else:
-        children.append(box("Windscreen", [0, body_y + h * 0.2, l / 2 - 0.02], [w * 0.85, h * 0.4, 0.06], GLASS))
-    children += wheels
+    drawn = model(stem, "Body", colour)
+    drawn.update({"blobShadow": True, "shadowDrop": 0.3})
+    children = [{"name": "Body", "components": [drawn]}] + wheels
     return {"name": root_name, "tag": tag,
             "components": [controller,
-                           {"type": "BoxCollider", "size": [w, h, l], "center": [0, body_y, 0]}],
+                           {"type": "BoxCollider", "size": [w, h, l], "center": [0, body_y, 0]},
+                           {"type": "CarLook"}, {"type": "SkidMarks"}, {"type": "TyreSmoke"}],
             "children": children}

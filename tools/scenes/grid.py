@@ -39,7 +39,7 @@ def opponents(number):
         out.append({"name": opponent_name(n), "template": cars.opponent_template(stem),
                     "tag": cars.OPPONENT_TAG, "position": [x, HEIGHT, z], "overrides": [
                         override("", "OpponentDriver", pace=pace(number, n), lane=LANES[n - 1]),
-                        override("Body", "MeshRenderer", color=RIVAL_PAINT[n - 1])]})
+                        override("Body", "ModelRenderer", color=RIVAL_PAINT[n - 1])]})
     return out
 
 

@@ -1,5 +1,5 @@
-"""Scene 0, the main menu: the title, Play, Cars, Exit, the sound toggle, the wallet, and the
-adverts and coin shop (monetisation.py)."""
+"""Scene 0, the main menu: the title, Play, Cars, Exit, the sound and graphics toggles, the
+wallet, and the adverts and coin shop (monetisation.py)."""
 from . import monetisation, readouts
 from .common import background, binding, button, fill, label, pace, rect, ref
 
@@ -10,6 +10,7 @@ def build(scene):
         pace(),
         {"name": "Menu", "components": [{"type": "firstmenuscreen"}]},
         sound_toggle(),
+        graphics_toggle(),
         readouts.wallet("Wallet", position=(150, 60)),
         label("Title", "Tarmac Sprint", position=(0, -200), font=72),
         button("Play", "Play", binding("Menu", "firstmenuscreen.playgame"), position=(0, -40)),
@@ -25,3 +26,12 @@ def sound_toggle():
         {"type": "SoundToggle", "label": ref("Sound/SoundLabel")}],
         "children": [{"name": "SoundLabel", "components": [
             fill(), {"type": "Label", "text": "Sound: on", "fontSize": 30}]}]}
+
+
+def graphics_toggle():
+    return {"name": "Graphics", "components": [
+        rect((1, 0), (-150, 190), (240, 100)), {"type": "Image", "color": [0.2, 0.2, 0.25, 1]},
+        {"type": "Button", "onClick": [binding("Graphics", "GraphicsToggle.Toggle")]},
+        {"type": "GraphicsToggle", "label": ref("Graphics/GraphicsLabel")}],
+        "children": [{"name": "GraphicsLabel", "components": [
+            fill(), {"type": "Label", "text": "Graphics: auto", "fontSize": 28}]}]}

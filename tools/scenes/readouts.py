@@ -45,10 +45,11 @@ def speedometer(at):
         {"name": "Speedometer", "components": [{
             "type": "AnalogueSpeedBehaviour", "neddel": ref(at + "Dial/Needle"),
             "Text": ref(at + "SpeedText"), "gearnum": ref(at + "GearText")}]},
-        label("SpeedText", "0", anchor=(0.5, 1), position=(0, 45 - centre_up), size=(160, 50),
-              font=40),
-        label("SpeedUnit", "mph", anchor=(0.5, 1), position=(0, 80 - centre_up), size=(120, 30),
-              font=20),
+        # Under the needle's pivot, clear of the marks on the rim.
+        label("SpeedText", "0", anchor=(0.5, 1), position=(0, 35 - centre_up), size=(160, 48),
+              font=38),
+        label("SpeedUnit", "mph", anchor=(0.5, 1), position=(0, 63 - centre_up), size=(120, 27),
+              font=18),
         label("GearText", "1", anchor=(0.5, 1), position=(165, -centre_up), size=(80, 44),
               font=34),
         label("GearCaption", "gear", anchor=(0.5, 1), position=(165, 34 - centre_up),

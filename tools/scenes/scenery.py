@@ -82,6 +82,26 @@ def trees(c, rng, count, kind="round"):
                   PINE if kind == "pine" else LEAVES, crowns)]
 
 
+def model_trees(c, rng, count):
+    """The tree model (data/models/tree.glb) beside the start straight, where the cars stand and
+    the camera sees them close (one object each, so a few); the trees further out are merged
+    (trees())."""
+    out = []
+    stand_x = c.half_outer() + CLEARANCE + 16.0  # beyond the stands on the left
+    for _ in range(count * 40):
+        if len(out) == count:
+            break
+        x, z = rng.uniform(-60.0, 60.0), rng.uniform(-80.0, 240.0)
+        if not clear_of_road(c, x, z, 3.0) or (x < 0 and -x < stand_x and -60 < z < 45):
+            continue
+        if any(math.hypot(x - a["position"][0], z - a["position"][2]) < 7.0 for a in out):
+            continue
+        out.append({"name": f"Tree{len(out)}", "position": [r2(x), 0, r2(z)],
+                    "rotation": [0, rng.randrange(360), 0],
+                    "components": [{"type": "ModelRenderer", "model": "tree"}]})
+    return out
+
+
 def stands(c):
     """Grandstands along the start straight, on its left, facing the road."""
     x = -(c.half_outer() + CLEARANCE + 5.0)

@@ -24,7 +24,8 @@ def circuit():
 
 
 LOOK = {"ground": [0.34, 0.46, 0.28, 1], "verge": [0.38, 0.52, 0.3, 1],
-        "barrier": [0.85, 0.85, 0.82, 1], "sky": [0.55, 0.7, 0.88, 1], "fog": (100, 450)}
+        "barrier": [0.85, 0.85, 0.82, 1], "sky": [0.55, 0.7, 0.88, 1], "fog": (100, 450),
+        "ground_texture": "grass", "verge_texture": "grass", "model_trees": 24}
 
 
 def scenery(c, rng):

@@ -4,7 +4,8 @@ from .circuit import Circuit, bend, straight
 
 NAME = "Canyon Pass"
 LOOK = {"ground": [0.62, 0.4, 0.28, 1], "verge": [0.66, 0.46, 0.32, 1],
-        "barrier": [0.85, 0.82, 0.76, 1], "sky": [0.75, 0.62, 0.5, 1], "fog": (70, 380)}
+        "barrier": [0.85, 0.82, 0.76, 1], "sky": [0.75, 0.62, 0.5, 1], "fog": (70, 380),
+        "ground_texture": "sand", "verge_texture": "sand", "model_trees": 0}
 
 
 def circuit():

@@ -4,7 +4,8 @@ from .circuit import Circuit, bend, straight
 
 NAME = "Desert Run"
 LOOK = {"ground": [0.78, 0.66, 0.45, 1], "verge": [0.82, 0.72, 0.5, 1],
-        "barrier": [0.9, 0.88, 0.82, 1], "sky": [0.7, 0.78, 0.9, 1], "fog": (120, 520)}
+        "barrier": [0.9, 0.88, 0.82, 1], "sky": [0.7, 0.78, 0.9, 1], "fog": (120, 520),
+        "ground_texture": "sand", "verge_texture": "sand", "model_trees": 0}
 
 
 def circuit():

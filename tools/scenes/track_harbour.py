@@ -5,7 +5,8 @@ from .circuit import Circuit, bend, straight
 
 NAME = "Harbour Loop"
 LOOK = {"ground": [0.36, 0.38, 0.36, 1], "verge": [0.42, 0.44, 0.4, 1],
-        "barrier": [0.85, 0.85, 0.8, 1], "sky": [0.6, 0.72, 0.86, 1], "fog": (90, 420)}
+        "barrier": [0.85, 0.85, 0.8, 1], "sky": [0.6, 0.72, 0.86, 1], "fog": (90, 420),
+        "ground_texture": "concrete", "verge_texture": "grass", "model_trees": 12}
 
 
 def circuit():

@@ -4,7 +4,8 @@ from .circuit import Circuit, bend, straight
 
 NAME = "Night City"
 LOOK = {"ground": [0.16, 0.16, 0.18, 1], "verge": [0.3, 0.3, 0.32, 1],
-        "barrier": [0.75, 0.75, 0.72, 1], "sky": [0.06, 0.07, 0.14, 1], "fog": (60, 340)}
+        "barrier": [0.75, 0.75, 0.72, 1], "sky": [0.06, 0.07, 0.14, 1], "fog": (60, 340),
+        "ground_texture": "concrete", "verge_texture": "concrete", "model_trees": 10}
 
 
 def circuit():

@@ -4,7 +4,8 @@ from .circuit import Circuit, bend, straight
 
 NAME = "Pine Ridge"
 LOOK = {"ground": [0.2, 0.33, 0.18, 1], "verge": [0.25, 0.4, 0.2, 1],
-        "barrier": [0.8, 0.8, 0.78, 1], "sky": [0.55, 0.68, 0.82, 1], "fog": (70, 360)}
+        "barrier": [0.8, 0.8, 0.78, 1], "sky": [0.55, 0.68, 0.82, 1], "fog": (70, 360),
+        "ground_texture": "grass", "verge_texture": "grass", "model_trees": 20}
 
 
 def circuit():

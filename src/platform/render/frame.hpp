@@ -125,6 +125,22 @@ struct EffectQuad {
 enum class TextAlign : std::uint8_t { left, center, right };
 enum class TextVAlign : std::uint8_t { top, middle, bottom };
 
+// A rigid turn of UI elements on the drawable: a point p is drawn at
+// x_axis * p.x + y_axis * p.y + offset (pixels, origin top left, y down).
+struct UiTurn {
+    glm::vec2 x_axis{1.0f, 0.0f}, y_axis{0.0f, 1.0f}, offset{0.0f};
+
+    // Anticlockwise as seen on the screen, by `degrees` about `pivot`.
+    static UiTurn about(glm::vec2 pivot, float degrees);
+    glm::vec2 apply(glm::vec2 p) const { return x_axis * p.x + y_axis * p.y + offset; }
+    // This turn after `first`.
+    UiTurn after(const UiTurn& first) const;
+    bool identity() const {
+        return x_axis == glm::vec2(1.0f, 0.0f) && y_axis == glm::vec2(0.0f, 1.0f) &&
+               offset == glm::vec2(0.0f);
+    }
+};
+
 // One element of the UI layer, drawn in list order over every camera. Pixel coordinates of
 // the drawable, origin top left, y down.
 struct UiElement {
@@ -133,6 +149,8 @@ struct UiElement {
     glm::vec2 min{0.0f}, max{0.0f}; // the rect; text is aligned inside it
     glm::vec4 colour{1.0f};         // straight (not premultiplied) alpha
     float corner_radius = 0.0f;     // quads: pixels
+    float outline = 0.0f;           // quads: > 0 draws only a ring this many pixels wide
+    UiTurn turn;                    // how the rect (and its glyphs) are turned when drawn
     float text_size = 0.0f;         // text: pixel height of a line, rounded to whole pixels
     TextAlign align = TextAlign::left;
     TextVAlign valign = TextVAlign::top;
@@ -155,7 +173,8 @@ struct Frame {
 
     void clear();
 
-    void add_quad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, float corner_radius = 0.0f);
+    void add_quad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, float corner_radius = 0.0f,
+                  float outline = 0.0f);
     void add_text(glm::vec2 min, glm::vec2 max, std::string_view utf8, float size, glm::vec4 colour,
                   TextAlign align = TextAlign::left, TextVAlign valign = TextVAlign::top,
                   bool wrap = false);

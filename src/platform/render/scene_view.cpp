@@ -198,8 +198,11 @@ void SceneView::build(const Scene& scene, glm::ivec2 screen, Frame& frame) {
                                 model, shadow))
                     frame.shadows.push_back(shadow);
             } else if (kind == m_kinds.skid_marks) {
+                // Room for a full ring at once, so that marks piling up never grow the list.
+                frame.effects.reserve(frame.effects.size() + SkidMarks::capacity);
                 static_cast<const SkidMarks&>(*c).emit(frame);
             } else if (kind == m_kinds.tyre_smoke) {
+                frame.effects.reserve(frame.effects.size() + TyreSmoke::capacity);
                 static_cast<const TyreSmoke&>(*c).emit(frame);
             } else if (kind == m_kinds.sky) {
                 if (!sky) sky = static_cast<const Sky*>(c.get());
@@ -224,12 +227,13 @@ void SceneView::build(const Scene& scene, glm::ivec2 screen, Frame& frame) {
     m_canvas = canvas_size(size);
     for (std::size_t i = 0; i < scene.size(); ++i) {
         const GameObject& o = scene.at(i);
-        if (!o.transform().parent()) ui_walk(o, 1.0f, frame);
+        if (!o.transform().parent()) ui_walk(o, UiPlace{}, frame);
     }
 }
 
-void SceneView::ui_walk(const GameObject& o, float fade, Frame& frame) const {
+void SceneView::ui_walk(const GameObject& o, UiPlace place, Frame& frame) const {
     if (!o.active_self() || o.destroyed()) return;
+    float& fade = place.fade;
     const UiRect* r = nullptr;
     const UiImage* image = nullptr;
     const Button* button = nullptr;
@@ -253,9 +257,22 @@ void SceneView::ui_walk(const GameObject& o, float fade, Frame& frame) const {
             controls = true;
     }
     if (controls && hidden_by_gamepad(o)) return;
+    const glm::quat local = o.transform().local_rotation();
+    if (local != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) place.rotation = place.rotation * local;
     if (r) {
         const Rect rect = r->rect(m_canvas);
         const glm::vec2 lo = rect.min * m_scale, hi = rect.max() * m_scale;
+        // Turned by its world z angle about its pivot, carrying its children along: what the
+        // parent's turn already gave is not given again.
+        const float z = place.rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f)
+                            ? 0.0f
+                            : euler_from_quat(place.rotation).z;
+        if (z != place.z) {
+            const glm::vec2 pivot = lo + (hi - lo) * r->pivot;
+            place.turn = place.turn.after(UiTurn::about(pivot, z - place.z));
+            place.z = z;
+        }
+        const std::size_t first_element = frame.ui.size();
         const bool disabled = button && !button->interactable;
         if (disabled) fade *= UiLook::disabled_fade;
         if (image) {
@@ -268,7 +285,10 @@ void SceneView::ui_walk(const GameObject& o, float fade, Frame& frame) const {
                 c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(grey), 0.6f), c.a);
             }
             c.a *= fade;
-            frame.add_quad(lo, hi, c, button ? UiLook::button_corner_radius * m_scale : 0.0f);
+            const float corner = image->cornerRadius >= 0.0f ? image->cornerRadius
+                                 : button                     ? UiLook::button_corner_radius
+                                                              : 0.0f;
+            frame.add_quad(lo, hi, c, corner * m_scale, std::max(image->outline, 0.0f) * m_scale);
         }
         if (slider) {
             const float h = hi.y - lo.y;
@@ -279,9 +299,11 @@ void SceneView::ui_walk(const GameObject& o, float fade, Frame& frame) const {
             fill.a *= fade;
             frame.add_quad(lo, hi, back, h * 0.5f);
             if (value > 0.0f) frame.add_quad(lo, {at, hi.y}, fill, h * 0.5f);
-            const float knob = h * UiLook::slider_knob * 0.5f;
-            const glm::vec2 centre{at, (lo.y + hi.y) * 0.5f};
-            frame.add_quad(centre - knob, centre + knob, {1.0f, 1.0f, 1.0f, fade}, knob);
+            if (slider->knob) {
+                const float knob = h * UiLook::slider_knob * 0.5f;
+                const glm::vec2 centre{at, (lo.y + hi.y) * 0.5f};
+                frame.add_quad(centre - knob, centre + knob, {1.0f, 1.0f, 1.0f, fade}, knob);
+            }
         }
         if (label) {
             glm::vec4 c = label->color;
@@ -289,9 +311,12 @@ void SceneView::ui_walk(const GameObject& o, float fade, Frame& frame) const {
             frame.add_text(lo, hi, label->text, label->fontSize * m_scale, c,
                            align_named(label->align), TextVAlign::middle, true);
         }
+        if (!place.turn.identity())
+            for (std::size_t i = first_element; i < frame.ui.size(); ++i)
+                frame.ui[i].turn = place.turn;
     }
     for (const GameObject* child : o.transform().children())
-        ui_walk(*child, fade, frame);
+        ui_walk(*child, place, frame);
 }
 
 } // namespace tarmac

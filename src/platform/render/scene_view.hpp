@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 
 #include "platform/render/frame.hpp"
@@ -76,7 +77,14 @@ class SceneView {
     void draw_node(const ModelData& model, const GpuModel& gpu, int node, const glm::mat4& world,
                    const ModelRenderer& renderer, Frame& frame) const;
     void sweep_uploads();
-    void ui_walk(const GameObject& object, float fade, Frame& frame) const;
+    // What a UI object takes from the objects above it.
+    struct UiPlace {
+        float fade = 1.0f;                             // alpha, lowered under an unpressable button
+        UiTurn turn;                                   // the turns of the rects above it
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};    // its parent's world rotation
+        float z = 0.0f;                                // the world z angle `turn` gives, degrees
+    };
+    void ui_walk(const GameObject& object, UiPlace place, Frame& frame) const;
 
     MeshStore& m_meshes;
     Kinds m_kinds;

@@ -20,26 +20,33 @@ class UiPass::Glyphs final : public GlyphSink {
   public:
     // `offset` and `scale` take the atlas's uvs to the page's.
     Glyphs(std::vector<UiVertex>& out, const FontAtlas& atlas, std::array<std::uint8_t, 4> colour,
-           glm::vec2 offset, glm::vec2 scale)
-        : m_out(out), m_atlas(atlas), m_colour(colour), m_offset(offset), m_scale(scale) {}
+           glm::vec2 offset, glm::vec2 scale, const UiTurn& turn)
+        : m_out(out), m_atlas(atlas), m_colour(colour), m_offset(offset), m_scale(scale),
+          m_turn(turn) {}
     void glyph(int slot, glm::vec2 pen) override {
         GlyphQuad q = m_atlas.quad(slot, pen);
         q.uv_min = m_offset + q.uv_min * m_scale;
         q.uv_max = m_offset + q.uv_max * m_scale;
         const std::array<float, 4> shape{0.0f, 0.0f, 0.0f, 1.0f};
-        m_out.push_back({{q.min.x, q.min.y}, {q.uv_min.x, q.uv_min.y}, m_colour, shape});
-        m_out.push_back({{q.max.x, q.min.y}, {q.uv_max.x, q.uv_min.y}, m_colour, shape});
-        m_out.push_back({{q.max.x, q.max.y}, {q.uv_max.x, q.uv_max.y}, m_colour, shape});
-        m_out.push_back({{q.min.x, q.max.y}, {q.uv_min.x, q.uv_max.y}, m_colour, shape});
+        m_out.push_back({at({q.min.x, q.min.y}), {q.uv_min.x, q.uv_min.y}, m_colour, shape});
+        m_out.push_back({at({q.max.x, q.min.y}), {q.uv_max.x, q.uv_min.y}, m_colour, shape});
+        m_out.push_back({at({q.max.x, q.max.y}), {q.uv_max.x, q.uv_max.y}, m_colour, shape});
+        m_out.push_back({at({q.min.x, q.max.y}), {q.uv_min.x, q.uv_max.y}, m_colour, shape});
         ++count;
     }
     int count = 0;
 
   private:
+    std::array<float, 2> at(glm::vec2 p) const {
+        const glm::vec2 t = m_turn.apply(p);
+        return {t.x, t.y};
+    }
+
     std::vector<UiVertex>& m_out;
     const FontAtlas& m_atlas;
     std::array<std::uint8_t, 4> m_colour;
     glm::vec2 m_offset, m_scale;
+    const UiTurn& m_turn;
 };
 
 UiPass::UiPass(const Font& font, gl::QuadIndices& quads) : m_font(font), m_quads(quads) {
@@ -209,11 +216,20 @@ void UiPass::prepare(const Frame& frame, std::uint64_t frame_number, RenderStats
             open_batch(m_pages.front().texture, false);
             const float radius = std::clamp(e.corner_radius, 0.0f, std::min(half.x, half.y));
             const auto colour = gl::to_bytes(e.colour);
-            const std::array<float, 4> shape{half.x, half.y, radius, 0.0f};
-            m_vertices.push_back({{lo.x, lo.y}, {-half.x, -half.y}, colour, shape});
-            m_vertices.push_back({{hi.x, lo.y}, {half.x, -half.y}, colour, shape});
-            m_vertices.push_back({{hi.x, hi.y}, {half.x, half.y}, colour, shape});
-            m_vertices.push_back({{lo.x, hi.y}, {-half.x, half.y}, colour, shape});
+            // The shape's last value tells the shader what to draw: 0 a filled quad, -w a ring
+            // w pixels wide (a ring as wide as the quad is the filled quad).
+            const float ring = e.outline > 0.0f && e.outline < std::min(half.x, half.y)
+                                   ? -e.outline
+                                   : 0.0f;
+            const std::array<float, 4> shape{half.x, half.y, radius, ring};
+            const auto at = [&](float x, float y) {
+                const glm::vec2 p = e.turn.apply({x, y});
+                return std::array<float, 2>{p.x, p.y};
+            };
+            m_vertices.push_back({at(lo.x, lo.y), {-half.x, -half.y}, colour, shape});
+            m_vertices.push_back({at(hi.x, lo.y), {half.x, -half.y}, colour, shape});
+            m_vertices.push_back({at(hi.x, hi.y), {half.x, half.y}, colour, shape});
+            m_vertices.push_back({at(lo.x, hi.y), {-half.x, half.y}, colour, shape});
         } else {
             const std::string_view text = frame.text_of(e);
             if (text.empty() || e.colour.a <= 0.0f) continue;
@@ -222,7 +238,7 @@ void UiPass::prepare(const Frame& frame, std::uint64_t frame_number, RenderStats
             open_batch(m_pages[static_cast<std::size_t>(atlas.page)].texture, true);
             const glm::vec2 page(static_cast<float>(m_page_side));
             Glyphs sink(m_vertices, atlas.glyphs, gl::to_bytes(e.colour), glm::vec2(atlas.at) / page,
-                        glm::vec2(atlas.glyphs.size()) / page);
+                        glm::vec2(atlas.glyphs.size()) / page, e.turn);
             m_font.layout({e.min, e.max, size, e.align, e.valign, e.wrap}, text, sink);
             stats.glyphs += sink.count;
         }

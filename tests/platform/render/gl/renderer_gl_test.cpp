@@ -46,12 +46,12 @@ CameraView camera_looking(glm::vec3 eye, glm::vec3 target, glm::vec3 clear = {0.
     return c;
 }
 
-// Colours are sRGB; light adds up in linear light (as the shaders do it).
+// Colours are sRGB; light adds up in linear light, with the shaders' gamma of 2.
 glm::vec3 linear(glm::vec3 c) {
-    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
+    return c * c;
 }
 glm::vec3 srgb(glm::vec3 c) {
-    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(1.0f / 2.2f));
+    return glm::sqrt(glm::max(c, glm::vec3(0.0f)));
 }
 
 // A light that shows flat colours: all ambient, no sun.
@@ -397,6 +397,47 @@ TEST_F(RendererGl, RoundedQuadsAndLabelsSitInTheirRects) {
         if (h == TextAlign::left) {
             EXPECT_NEAR(float(ink_lo.x), lo.x, 7.0f);
         }
+    }
+}
+
+// A ring keeps only its band; a turned bar lies where its turn puts it, rounded ends and all.
+TEST_F(RendererGl, RingsAndTurnedQuads) {
+    Frame f;
+    f.add_quad({100, 100}, {300, 300}, {1, 1, 1, 1}, 100.0f, 10.0f);
+    f.add_quad({600, 100}, {620, 300}, {1, 0, 0, 1}, 10.0f);
+    f.ui.back().turn = UiTurn::about({610, 300}, 90.0f); // a needle laid down to the left
+    const Picture img = draw(f);
+    expect_colour(img, {200, 200}, {0, 0, 0}); // the hole
+    expect_colour(img, {200, 105}, {1, 1, 1}); // the band, top and left
+    expect_colour(img, {105, 200}, {1, 1, 1});
+    expect_colour(img, {200, 115}, {0, 0, 0}); // just inside it
+    expect_colour(img, {110, 110}, {0, 0, 0}); // round: the square's corner stays empty
+    expect_colour(img, {450, 300}, {1, 0, 0}); // the turned bar, pointing left from its pivot
+    expect_colour(img, {610, 200}, {0, 0, 0}); // and no longer upright
+}
+
+// The icons of buttons are in the font: each draws ink, none falls back to '?'.
+TEST_F(RendererGl, ButtonIconsDrawFromTheFont) {
+    const Picture question = [&] {
+        Frame f;
+        f.add_text({0, 0}, {200, 100}, "?", 64, {1, 1, 1, 1}, TextAlign::center, TextVAlign::middle);
+        return draw(f);
+    }();
+    for (const char* icon : {"\u25B6", "\u25C0", "\u2016", "\u25B2", "\u25BC", "\u2713",
+                             "\u2715", "\u266A", "\u21BB"}) {
+        SCOPED_TRACE(icon);
+        Frame f;
+        f.add_text({0, 0}, {200, 100}, icon, 64, {1, 1, 1, 1}, TextAlign::center,
+                   TextVAlign::middle);
+        const Picture img = draw(f);
+        int ink = 0, differs = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                ink += rgb(img, {x, y}).r > 0.5f;
+                differs += std::abs(rgb(img, {x, y}).r - rgb(question, {x, y}).r) > 0.5f;
+            }
+        EXPECT_GT(ink, 100);
+        EXPECT_GT(differs, 100);
     }
 }
 
