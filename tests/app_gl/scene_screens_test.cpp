@@ -91,7 +91,8 @@ TEST(SceneScreens, EverySceneDrawsItsTitleInItsRect) {
         ASSERT_EQ(std::sscanf(rect_lines[i].c_str(), "= %f %f %f %f", &rx, &ry, &rw, &rh), 4)
             << rect_lines[i];
         // Wide to the sides, narrow above and below: a level's white lane stripes run up to
-        // the horizon just under its title.
+        // the horizon just under its title. Only the text's own white counts: the clouds of a
+        // level's sky are bright too, but never that white.
         const int margin = 60;
         const int v_margin = 10;
         int lo_x = png.width, lo_y = png.height, hi_x = -1, hi_y = -1, bright = 0;
@@ -100,7 +101,7 @@ TEST(SceneScreens, EverySceneDrawsItsTitleInItsRect) {
             for (int x = std::max(0, int(rx) - margin);
                  x < std::min(png.width, int(rx + rw) + margin); ++x) {
                 const unsigned char* p = png.at(x, y);
-                if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                if (p[0] > 242 && p[1] > 242 && p[2] > 242) {
                     ++bright;
                     lo_x = std::min(lo_x, x), hi_x = std::max(hi_x, x);
                     lo_y = std::min(lo_y, y), hi_y = std::max(hi_y, y);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,15 @@ class GlbBuilder {
         return int(doc["materials"].size()) - 1;
     }
 
-    // A mesh of one primitive; returns the mesh's index.
-    int mesh(const std::string& name, const MeshData& m, int material) {
+    // A mesh of one primitive, given in our axes and written in glTF's (x mirrored,
+    // triangles wound the other way); returns the mesh's index.
+    int mesh(const std::string& name, MeshData m, int material) {
+        for (glm::vec3& p : m.positions)
+            p.x = -p.x;
+        for (glm::vec3& n : m.normals)
+            n.x = -n.x;
+        for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3)
+            std::swap(m.indices[t + 1], m.indices[t + 2]);
         const int pos = accessor(m.positions.data(), m.positions.size() * 12, 5126, "VEC3",
                                  m.positions.size());
         const int nor = accessor(m.normals.data(), m.normals.size() * 12, 5126, "VEC3",
@@ -110,7 +118,7 @@ class GlbBuilder {
 };
 
 // A toy car: "Car" over a "Body" box in a "paint" material and a "WheelFL" box in "tyre"
-// at (0.8, -0.2, 1.2).
+// at (0.8, -0.2, 1.2) in our axes: its front left wheel, which glTF's axes put at x = -0.8.
 inline GlbBuilder toy_car() {
     GlbBuilder b;
     const int paint = b.material("paint", {1, 1, 1}, 0.6f);
@@ -118,7 +126,7 @@ inline GlbBuilder toy_car() {
     const int body = b.mesh("body", make_box({1.6f, 0.6f, 3.6f}), paint);
     const int wheel = b.mesh("wheel", make_box({0.3f, 0.6f, 0.6f}), tyre);
     const int body_node = b.node("Body", body);
-    const int wheel_node = b.node("WheelFL", wheel, {0.8f, -0.2f, 1.2f});
+    const int wheel_node = b.node("WheelFL", wheel, {-0.8f, -0.2f, 1.2f});
     const int car = b.node("Car", -1, glm::vec3(0.0f), {body_node, wheel_node});
     b.scene({car});
     return b;

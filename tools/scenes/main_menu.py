@@ -1,6 +1,7 @@
 """Scene 0, the main menu: a display car turning behind the title, Play (the one large primary
 button), Cars and a small Exit; a top bar with the wallet, the coin shop's button, the rewarded
-video and the sound toggle; the banner and the coin shop (monetisation.py)."""
+video and the sound toggle; the graphics setting in the bottom right corner; the banner and the coin
+shop (monetisation.py)."""
 from . import cars, monetisation, readouts, ui_style as ui
 from .common import binding, pace, ref
 
@@ -42,6 +43,10 @@ def top_bar():
                   anchor=(1, 0), pivot=(1, 0), position=(-ui.EDGE, ui.TOP), size=(220, ui.TOUCH),
                   font=ui.BODY, kind="quiet",
                   extra=[{"type": "SoundToggle", "label": ref("Sound/SoundLabel")}]),
+        ui.button("Graphics", "Graphics: auto", binding("Graphics", "GraphicsToggle.Toggle"),
+                  anchor=(1, 1), pivot=(1, 1), position=(-ui.EDGE, -ui.EDGE),
+                  size=(260, ui.TOUCH), font=ui.CAPTION, kind="quiet",
+                  extra=[{"type": "GraphicsToggle", "label": ref("Graphics/GraphicsLabel")}]),
     ]
 
 

@@ -130,9 +130,10 @@ class Reader {
         MeshData& d = out.data;
         d.positions.resize(pos.count);
         d.normals.resize(pos.count);
+        // glTF's right is -x and its front faces wind anticlockwise; ours is +x, clockwise.
         for (std::size_t i = 0; i < pos.count; ++i) {
-            d.positions[i] = {component(pos, i, 0), component(pos, i, 1), component(pos, i, 2)};
-            glm::vec3 n{component(nor, i, 0), component(nor, i, 1), component(nor, i, 2)};
+            d.positions[i] = {-component(pos, i, 0), component(pos, i, 1), component(pos, i, 2)};
+            glm::vec3 n{-component(nor, i, 0), component(nor, i, 1), component(nor, i, 2)};
             const float len = glm::length(n);
             d.normals[i] = len > 1e-6f ? n / len : glm::vec3(0, 1, 0);
         }
@@ -169,6 +170,8 @@ class Reader {
             for (std::size_t i = 0; i < pos.count; ++i)
                 d.indices[i] = static_cast<std::uint32_t>(i);
         }
+        for (std::size_t t = 0; t + 2 < d.indices.size(); t += 3)
+            std::swap(d.indices[t + 1], d.indices[t + 2]);
         try {
             validate(d);
         } catch (const ConfigError& e) {
@@ -180,7 +183,13 @@ class Reader {
         return out;
     }
 
+    // The node's transform in our axes: glTF's mirrored in x on both sides.
     static glm::mat4 local_matrix(const tinygltf::Node& n) {
+        const glm::mat4 mirror = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f));
+        return mirror * gltf_matrix(n) * mirror;
+    }
+
+    static glm::mat4 gltf_matrix(const tinygltf::Node& n) {
         if (n.matrix.size() == 16) {
             glm::mat4 m;
             for (int i = 0; i < 16; ++i)

@@ -62,8 +62,10 @@ inline constexpr std::size_t max_model_vertices = 1u << 20; // per primitive
 inline constexpr std::size_t max_model_nodes = 4096;
 inline constexpr int max_model_image_side = 4096;
 
-// Reads a binary glTF (.glb) from memory. Everything must be inside it: a buffer or image
-// that names another file is refused. Throws ConfigError "FILE: WHAT: WHY" naming the part of
+// Reads a binary glTF (.glb) from memory, turned into our axes: glTF's +x is the model's left
+// and ours is its right, so positions, normals and nodes are mirrored in x and triangles
+// rewound. Everything must be inside the file: a buffer or image that names another file is
+// refused. Throws ConfigError "FILE: WHAT: WHY" naming the part of
 // the file that is wrong.
 ModelData parse_glb(std::span<const std::uint8_t> bytes, const std::string& file_name);
 

@@ -15,6 +15,7 @@ std::optional<SkyMood> sky_mood(std::string_view name) {
         s.sun = {1.0f, 0.95f, 0.85f};
         s.sun_size = 1.4f;
         s.clouds = 0.35f;
+        s.cloud_colour = {0.95f, 0.96f, 0.98f};
         m.light_colour = {1.0f, 0.96f, 0.88f};
         m.light_intensity = 1.1f;
         m.ambient = {0.44f, 0.48f, 0.55f};

@@ -38,7 +38,7 @@ void main() {
             vec2 p = d.xz / (d.y + 0.08) * 1.6;
             float n = noise(p) * 0.55 + noise(p * 2.3 + 7.0) * 0.3 + noise(p * 5.1 + 3.0) * 0.15;
             float amount = smoothstep(1.0 - cover, 1.15 - cover * 0.5, n) * smoothstep(0.0, 0.15, d.y);
-            c = mix(c, u_cloud_colour, amount * 0.85);
+            c = mix(c, u_cloud_colour, amount * 0.7);
         }
         float glow = pow(max(towards_sun, 0.0), 24.0) * 0.35;
         float disc = smoothstep(u_sun_clouds.x - 0.00015, u_sun_clouds.x + 0.00015, towards_sun);
