@@ -122,14 +122,14 @@ def pause_panel(at):
 def lose_panel(at):
     """One lose panel for both endings: the clock running out and a rival finishing first."""
     return ui.panel(LOSE_PANEL, "Race lost", [
-        ui.text("LoseReason", "Out of time, or a rival finished first", position=(0, -120),
+        ui.text("LoseReason", "Out of time, or a rival finished first", position=(0, -110),
                 size=(480, 42), font=ui.CAPTION, colour=ui.INK_DIM),
-        ui.button("LoseRestart", "\u21BB  Try again", position=(0, -20), size=(420, 112),
+        ui.button("LoseRestart", "\u21BB  Try again", position=(0, -12), size=(420, 112),
                   kind="primary", font=ui.HEADING - 4),
         monetisation.also_shows_interstitial(
             ui.button("LoseBack", "Level select", binding(at + CLOCK, "countdown.back"),
-                      position=(0, 96), size=(420, ui.TOUCH)), ROOT)],
-        size=(540, 440), title_colour=ui.LOSS)
+                      position=(0, 106), size=(420, ui.TOUCH)), ROOT)],
+        size=(540, 420), title_colour=ui.LOSS)
 
 
 def win_panel(at):
@@ -159,10 +159,10 @@ def game_over_card(at, name, title):
                                position=(0, 14), size=(560, 60), font=ui.HEADING - 8),
                        ui.button(name + "Restart", "Main menu",
                                  binding(menu, "gameovermenu.Restart"), anchor=(0.5, 1),
-                                 pivot=(1, 1), position=(-8, -20), size=(300, ui.TOUCH)),
+                                 pivot=(0.5, 1), position=(-118, -20), size=(260, ui.TOUCH)),
                        ui.button(name + "Quit", "Quit", binding(menu, "gameovermenu.QuitGame"),
-                                 anchor=(0.5, 1), pivot=(0, 1), position=(8, -20),
-                                 size=(240, ui.TOUCH), kind="quiet", font=ui.BODY)])
+                                 anchor=(0.5, 1), pivot=(0.5, 1), position=(138, -20),
+                                 size=(220, ui.TOUCH), kind="quiet", font=ui.BODY)])
 
 
 def driving_controls(at):

@@ -65,7 +65,7 @@ def level_card(name, number, index, x, y):
         ui.text(name + "Number", f"Level {number}", anchor=(0, 0), pivot=(0, 0),
                 position=(24, 16), size=(CARD[0] - 48, 54), font=ui.BUTTON, align="left"),
         ui.text(name + "Track", level.track_name(number), anchor=(0, 0), pivot=(0, 0),
-                position=(24, 68), size=(CARD[0] - 48, 42), font=ui.CAPTION, colour=ui.INK_DIM,
+                position=(24, 72), size=(CARD[0] - 48, 42), font=ui.CAPTION, colour=ui.INK_DIM,
                 align="left"),
         ui.plate(name + "Race", anchor=(1, 1), pivot=(1, 1), position=(-20, -20),
                  size=(170, 64), colour=ui.ACCENT, children=[
@@ -77,16 +77,16 @@ def lock(number, x, y):
     and the offer of one race for coins, inside the lock so that it leaves with it."""
     name = f"Lock{number}"
     return ui.card(name, position=(x, y), size=CARD, colour=ui.LOCKED, touch=True, children=[
-        ui.padlock(name + "Icon", anchor=(0, 0), position=(24 + 26, 16 + 36), scale=0.8,
+        ui.padlock(name + "Icon", anchor=(0, 0), position=(24 + 26, 14 + 40), scale=0.8,
                    colour=ui.INK),
         ui.text(name + "Number", f"Level {number}", anchor=(0, 0), pivot=(0, 0),
-                position=(84, 14), size=(CARD[0] - 108, 50), font=ui.BUTTON, align="left"),
+                position=(84, 10), size=(CARD[0] - 108, 54), font=ui.BUTTON, align="left"),
         ui.text(name + "Hint", f"Win level {number - 1} to unlock", anchor=(0, 0), pivot=(0, 0),
-                position=(84, 60), size=(CARD[0] - 108, 42), font=ui.CAPTION, colour=ui.INK,
+                position=(84, 64), size=(CARD[0] - 108, 42), font=ui.CAPTION, colour=ui.INK,
                 align="left"),
         ui.button(f"Unlock{number}", f"Play once \u00B7 $ {UNLOCK_PRICE}",
                   binding(f"Offers/Level{number}Offer", "levelunlock.buy"), anchor=(0.5, 1),
-                  pivot=(0.5, 1), position=(0, -16), size=(CARD[0] - 32, ui.TOUCH), kind="coin",
+                  pivot=(0.5, 1), position=(0, -12), size=(CARD[0] - 32, ui.TOUCH), kind="coin",
                   font=ui.BODY, extra=[{"type": "AffordableButton", "price": UNLOCK_PRICE}])])
 
 
