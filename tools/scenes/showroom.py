@@ -53,8 +53,8 @@ def build(scene):
 
 def ui_layer():
     """Back, the car's name and price, the wallet at the top; the browse arrows at the side
-    edges; Buy or Select above the banner's band; the drag hint and the lights at the bottom
-    corners. Nothing covers the car in the middle."""
+    edges; Buy or Select above the banner's band, the lights beside them; the drag hint in the
+    bottom left corner. Nothing covers the car in the middle."""
     return [
         ui.button("Back", "\u25C0  Back", binding("BackScript", "backscript.back"),
                   anchor=(0, 0), pivot=(0, 0), position=(ui.EDGE, ui.TOP), size=(200, ui.TOUCH),
@@ -88,7 +88,8 @@ def ui_layer():
         {"name": "LightSwitch", "components": [{
             "type": "Lighton", "lightleft": ref("LampLeft/LampLeftGlow"),
             "lightright": ref("LampRight/LampRightGlow")}]},
-        ui.plate("Lights", anchor=(1, 1), pivot=(1, 1), position=(-ui.EDGE, -ui.EDGE),
+        # Level with Buy, above the banner's band, which reaches this corner on a 16:9 screen.
+        ui.plate("Lights", anchor=(1, 1), pivot=(1, 1), position=(-ui.EDGE, -124),
                  size=(380, 120), children=[
                      ui.text("LightsCaption", "LIGHTS", anchor=(0, 0.5), pivot=(0, 0.5),
                              position=(18, 0), size=(130, 42), font=ui.CAPTION,
