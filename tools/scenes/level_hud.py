@@ -77,9 +77,9 @@ def readout(name, caption, value_name, width, font=ui.NUMBER, anchor=(0, 0), pos
 def top_left(at):
     """The place and the race clock."""
     return [
-        readout("Place", "POS", POSITION.rsplit("/", 1)[-1], 136, position=(ui.EDGE, ui.TOP)),
+        readout("Place", "POS", POSITION.rsplit("/", 1)[-1], 136, position=(ui.CORNER, ui.TOP)),
         # "GameOver" is the widest thing the clock writes.
-        readout("Time", "TIME", "Timer", 224, font=40, position=(ui.EDGE + 136 + 10, ui.TOP)),
+        readout("Time", "TIME", "Timer", 224, font=40, position=(ui.CORNER + 136 + 10, ui.TOP)),
     ]
 
 
@@ -99,8 +99,8 @@ def top_right(at):
 
 
 def start_banner():
-    """The start banner, top centre, which the finish line's reveal hides."""
-    return ui.plate(START_BANNER, anchor=(0.5, 0), pivot=(0.5, 0), position=(0, ui.TOP + 16),
+    """The start banner, top centre under the top row, which the finish line's reveal hides."""
+    return ui.plate(START_BANNER, anchor=(0.5, 0), pivot=(0.5, 0), position=(0, ui.TOP + 116),
                     size=(416, 64), children=[ui.filling_text(
                         START_BANNER + "Text", "Reach the finish first \u00B7 4 rivals",
                         font=ui.CAPTION)])
@@ -153,7 +153,7 @@ def game_over_card(at, name, title):
     """A compact card at the top centre, clear of the pedals, the steering and the banner's
     band: it stays up while the race goes on."""
     menu = at + "GameOver"
-    return ui.card(name, anchor=(0.5, 0), pivot=(0.5, 0), position=(0, ui.TOP + 88),
+    return ui.card(name, anchor=(0.5, 0), pivot=(0.5, 0), position=(0, ui.TOP + 116),
                    size=(600, 200), active=False, touch=True, children=[
                        ui.text(name + "Title", title, anchor=(0.5, 0), pivot=(0.5, 0),
                                position=(0, 14), size=(560, 60), font=ui.HEADING - 8),

@@ -35,7 +35,7 @@ def build(scene):
                readouts.wallet("Wallet", anchor=(1, 0), pivot=(1, 0),
                                position=(-ui.EDGE, ui.TOP + 16), component=None),
                ui.button("Back", "\u25C0  Back", binding("Options", "playoptionscr.back"),
-                         anchor=(0, 0), pivot=(0, 0), position=(ui.EDGE, ui.TOP),
+                         anchor=(0, 0), pivot=(0, 0), position=(ui.CORNER, ui.TOP),
                          size=(200, ui.TOUCH), font=ui.BODY)]
     loader = {"type": "LevelLoder", "lodingscreen": ref("LoadingScreen"),
               "slider": ref("LoadingScreen/ProgressBar"),

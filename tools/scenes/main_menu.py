@@ -38,7 +38,7 @@ def top_bar():
     """The wallet and the coin shop's button at the top left; the rewarded video and the sound
     at the top right."""
     return [
-        readouts.wallet("Wallet", position=(ui.EDGE, ui.TOP + 16)),
+        readouts.wallet("Wallet", position=(ui.CORNER, ui.TOP + 16)),
         ui.button("Sound", "Sound: on", binding("Sound", "SoundToggle.Toggle"),
                   anchor=(1, 0), pivot=(1, 0), position=(-ui.EDGE, ui.TOP), size=(220, ui.TOUCH),
                   font=ui.BODY, kind="quiet",

@@ -54,7 +54,7 @@ def main_menu():
         {"name": SHOP, "components": [
             {"type": "CoinShop", "shop": ref(SHOP_PANEL)}, {"type": "Littlecoinper"}]},
         ui.button("OpenCoinShop", "+ Coins", binding(SHOP, "CoinShop.Open"), anchor=(0, 0),
-                  pivot=(0, 0), position=(ui.EDGE + 230 + 16, ui.TOP), size=(190, ui.TOUCH),
+                  pivot=(0, 0), position=(ui.CORNER + 230 + 16, ui.TOP), size=(190, ui.TOUCH),
                   font=ui.BODY, kind="coin"),
         coin_shop_panel(),
     ]

@@ -57,7 +57,7 @@ def ui_layer():
     bottom left corner. Nothing covers the car in the middle."""
     return [
         ui.button("Back", "\u25C0  Back", binding("BackScript", "backscript.back"),
-                  anchor=(0, 0), pivot=(0, 0), position=(ui.EDGE, ui.TOP), size=(200, ui.TOUCH),
+                  anchor=(0, 0), pivot=(0, 0), position=(ui.CORNER, ui.TOP), size=(200, ui.TOUCH),
                   font=ui.BODY),
         readouts.wallet("Wallet", anchor=(1, 0), pivot=(1, 0), position=(-ui.EDGE, ui.TOP + 16),
                         component=None),

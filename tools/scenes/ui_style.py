@@ -51,6 +51,10 @@ NUMBER = 44    # the race's numbers (HUD numbers are at least 40)
 TOUCH = 96            # the smallest target, both ways
 EDGE = 40             # from the side edges
 TOP = 24              # from the top edge
+# Where the top left corner's elements start: the browser page keeps its full-screen button
+# in that corner (36 CSS pixels and a margin: 96 reference pixels on a phone 390 CSS pixels
+# tall), so nothing the player must read or press sits under it.
+CORNER = 112
 RADIUS = 16           # corners of buttons and cards
 PLATE_RADIUS = 12
 BANNER_BAND = (640, 100)  # kept free at the bottom centre
