@@ -119,11 +119,12 @@ TEST_F(Scenes, OpenCleanlyAndEveryBindingResolves) {
     for (int i = 0; i < scene_count; ++i) {
         SCOPED_TRACE("scene " + std::to_string(i));
         const Scene& scene = open(i);
-        if (i == showroom)
+        if (i == showroom) {
             EXPECT_THAT(errors, ElementsAre(::testing::HasSubstr(
                                     "CarUserControl.start on \"Car(Clone)\": no object named")));
-        else
+        } else {
             EXPECT_THAT(errors, ::testing::IsEmpty());
+        }
         const auto resolved = [&](const std::vector<Binding>& bindings, const Component& on) {
             for (const Binding& b : bindings) {
                 EXPECT_NE(b.target.try_get(), nullptr) << where(i, on);
@@ -220,8 +221,9 @@ TEST_F(Scenes, TargetsTypeAndTheBannerBand) {
                                           rect.max().x >= canvas.x && rect.max().y >= canvas.y;
                 const bool drawn = o.get_component<Label>() || o.get_component<UiImage>() ||
                                    o.get_component<Button>() || o.get_component<Slider>();
-                if (drawn && !whole_screen)
+                if (drawn && !whole_screen) {
                     EXPECT_FALSE(overlaps(rect, band)) << name << " lies in the banner's band";
+                }
                 if (o.get_component<Button>()) {
                     EXPECT_GE(rect.size.x, min_target) << name;
                     EXPECT_GE(rect.size.y, min_target) << name;
