@@ -34,11 +34,8 @@ def scenery():
     for i in range(32):
         x = (-24 if i % 2 else 26) + (i % 5) * 1.5
         z = 15 + (i // 2) * 25 + (i % 3) * 4
-        trees.append({"name": f"Tree{i}", "position": [x, 0, z], "children": [
-            {"name": "Trunk", "position": [0, 1.5, 0], "scale": [0.5, 1.5, 0.5],
-             "components": [{"type": "MeshRenderer", "mesh": "cylinder", "color": [0.36, 0.25, 0.16, 1]}]},
-            {"name": "Crown", "position": [0, 4.2, 0], "scale": [4, 4.4, 4],
-             "components": [{"type": "MeshRenderer", "mesh": "sphere", "color": [0.2, 0.42, 0.16, 1]}]}]})
+        trees.append({"name": f"Tree{i}", "position": [x, 0, z], "rotation": [0, i * 47 % 360, 0],
+                      "components": [{"type": "ModelRenderer", "model": "tree"}]})
     gantry = {"name": "StartGantry", "position": [0, 0, 12], "children": [
         {"name": "PostLeft", "position": [-9, 3, 0], "scale": [0.6, 6, 0.6],
          "components": [textured("box", "concrete", 2)]},

@@ -198,8 +198,11 @@ void SceneView::build(const Scene& scene, glm::ivec2 screen, Frame& frame) {
                                 model, shadow))
                     frame.shadows.push_back(shadow);
             } else if (kind == m_kinds.skid_marks) {
+                // Room for a full ring at once, so that marks piling up never grow the list.
+                frame.effects.reserve(frame.effects.size() + SkidMarks::capacity);
                 static_cast<const SkidMarks&>(*c).emit(frame);
             } else if (kind == m_kinds.tyre_smoke) {
+                frame.effects.reserve(frame.effects.size() + TyreSmoke::capacity);
                 static_cast<const TyreSmoke&>(*c).emit(frame);
             } else if (kind == m_kinds.sky) {
                 if (!sky) sky = static_cast<const Sky*>(c.get());
