@@ -1,14 +1,14 @@
 """The world a level races in: light and sky, the chase and minimap cameras, the level's circuit
 (one module per circuit: track_*.py) as a Track that extrudes its centre line into the road,
 markings, verges, tyre walls and ground when the level loads, the circuit's scenery and start
-gantry, and the minimap's frame."""
+gantry (the minimap's frame is the level HUD's)."""
 import functools
 import random
 
-from . import (scenery, track_airfield, track_canyon, track_desert, track_harbour,
+from . import (level_hud, scenery, track_airfield, track_canyon, track_desert, track_harbour,
                track_night_city, track_pine_ridge)
 from .circuit import BARRIER_HEIGHT, BARRIER_THICKNESS, VERGE
-from .common import rect, ref
+from .common import ref
 
 # The circuit of each level, by level number.
 CIRCUITS = {1: track_airfield, 2: track_harbour, 3: track_pine_ridge, 4: track_desert,
@@ -52,7 +52,7 @@ def build(number):
                         {"type": "ChaseCameraFeel"}]},
         {"name": MINIMAP_CAMERA, "position": [0, 120, 0], "rotation": [90, 0, 0],
          "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 60,
-                         "viewportRect": [0.78, 0.45, 0.2, 0.3], "depth": 1,
+                         "viewportRect": level_hud.minimap_viewport(), "depth": 1,
                          "backgroundColor": look["ground"]},
                         {"type": "MinimapScript"}]},
         track(c, look),
@@ -60,7 +60,6 @@ def build(number):
                                         + scenery.model_trees(c, random.Random(100 + number),
                                                               look["model_trees"])
                                         + [gantry(c)]},
-        minimap_frame(),
     ]
 
 
@@ -104,16 +103,3 @@ def gantry(c):
          "components": [textured("box", "concrete", 2)]},
         {"name": "Beam", "position": [0, 6.2, 0], "scale": [round(2 * post_x + 0.6, 2), 0.8, 0.8],
          "components": [{"type": "MeshRenderer", "mesh": "box", "color": [0.85, 0.1, 0.1, 1]}]}]}
-
-
-def minimap_frame():
-    """A thin frame around the minimap camera's corner of the screen."""
-    def edge(name, amin, amax):
-        return {"name": name, "components": [
-            rect(amin, (0, 0), (4, 4), anchor_max=amax),
-            {"type": "Image", "color": [1, 1, 1, 0.85], "raycastTarget": False}]}
-    return {"name": "MinimapFrame", "children": [
-        edge("MinimapTop", (0.78, 0.25), (0.98, 0.25)),
-        edge("MinimapBottom", (0.78, 0.55), (0.98, 0.55)),
-        edge("MinimapLeft", (0.78, 0.25), (0.78, 0.55)),
-        edge("MinimapRight", (0.98, 0.25), (0.98, 0.55))]}
