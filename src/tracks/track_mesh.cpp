@@ -9,9 +9,10 @@ namespace {
 
 constexpr glm::vec3 up{0.0f, 1.0f, 0.0f};
 constexpr float marking_lift = 0.01f; // paint sits this far above the asphalt
+// Paint of a worn cream rather than pure white, which is the HUD's ink.
 const glm::vec4 kerb_red{0.78f, 0.1f, 0.08f, 1.0f};
-const glm::vec4 kerb_white{0.92f, 0.92f, 0.9f, 1.0f};
-const glm::vec4 line_white{0.95f, 0.95f, 0.95f, 1.0f};
+const glm::vec4 kerb_white{0.86f, 0.84f, 0.7f, 1.0f};
+const glm::vec4 line_white{0.88f, 0.85f, 0.66f, 1.0f};
 constexpr std::size_t kerb_run_on = 3; // segments of kerb before and after a bend
 
 // Adds geometry to a drawn mesh, each triangle wound to face its normal.

@@ -14,7 +14,8 @@ LANES = [3.0, -1.5, 1.0, -3.0]  # the lane each opponent keeps, m right of the c
 # one a little slower. The autopilot in the first car drives at the whole plan, so it wins.
 PACE = {1: 0.80, 2: 0.82, 3: 0.84, 4: 0.86, 5: 0.87, 6: 0.88}
 PACE_STEP = 0.012
-RIVAL_PAINT = [[0.92, 0.92, 0.9, 1], [0.22, 0.23, 0.25, 1], [0.1, 0.6, 0.62, 1],
+# Silver, graphite, teal and purple: none the player's red, and none the HUD's white ink.
+RIVAL_PAINT = [[0.62, 0.65, 0.7, 1], [0.22, 0.23, 0.25, 1], [0.1, 0.6, 0.62, 1],
                [0.45, 0.2, 0.62, 1]]
 OPPONENTS = 4
 
