@@ -78,7 +78,9 @@ TEST_P(KillTest, AcknowledgedWritesSurviveKill) {
         }
         close(report[0]);
 
-        if (fs::exists(file())) EXPECT_EQ(integrity(file()), sound);
+        if (fs::exists(file())) {
+            EXPECT_EQ(integrity(file()), sound);
+        }
         const std::int32_t stored = open()->get_int("currency");
         EXPECT_TRUE(stored == acknowledged || stored == acknowledged + 1)
             << "stored " << stored << ", acknowledged " << acknowledged;
@@ -129,7 +131,9 @@ TEST_F(StoreTest, EachFailingFileOperationIsAStoreErrorAndLosesNothing) {
         auto prefs = open();
         const std::int32_t stored = prefs->get_int("currency");
         EXPECT_TRUE(stored == 1 || stored == 2) << stored;
-        if (wrote) EXPECT_EQ(stored, 2);
+        if (wrote) {
+            EXPECT_EQ(stored, 2);
+        }
         prefs->set_int("currency", 1);
         ASSERT_TRUE(errors().empty()) << errors()[0];
         if (!reached) break;
@@ -159,6 +163,7 @@ TEST_F(StoreTest, KilledAtEachFileOperationAWriteIsKeptOrNotMadeAtAll) {
         EXPECT_TRUE(stored == 1 || stored == 2) << stored;
         if (child == 0) {
             EXPECT_EQ(stored, 2);
+            RecordProperty("operations", static_cast<int>(n - 1));
             break;
         }
         prefs->set_int("currency", 1);
@@ -258,7 +263,10 @@ TEST_F(StoreTest, KilledAtEachFileOperationASetAsideLosesNoEntry) {
         prefs.reset();
         EXPECT_EQ(integrity(file()), sound);
         expect_kept_as_found(dir(), damaged);
-        if (child == 0) break;
+        if (child == 0) {
+            RecordProperty("operations", static_cast<int>(n - 1));
+            break;
+        }
     }
 }
 
