@@ -1,6 +1,6 @@
 // One frame of each scene's game logic, headless: no window and no drawing, but every
 // component's ticks, the physics and the store reads they make, on the shipped scenes. A
-// level runs with its Go pedal held, as in a race. No display needed.
+// level runs with its Go pedal held and the wheel turned, as in a race. No display needed.
 #include "bench_support.hpp"
 #include "flow/scene_catalogue.hpp"
 #include "game/tarmac_module.hpp"
@@ -58,6 +58,9 @@ void BM_HeadlessFrame(benchmark::State& state, int scene) {
         frame();
     if (GameObject* pedal = module.pedal_button(engine, Pedal::forward))
         game.ui().pointer_down(0, *pedal);
+    // The wheel half turned: the car drives a circle near the start, so that a finish line close
+    // ahead (the flat test ground has one 300 m out) does not end the race inside the figure.
+    game.input().set_axis("Horizontal", "bench", 0.5f);
     for (int i = 0; i < 90; ++i)
         frame();
 

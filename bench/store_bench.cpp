@@ -58,4 +58,15 @@ BENCHMARK_F(StoreBench, set_int_synced)(benchmark::State& state) {
         prefs->set_int("currency", ++coins);
 }
 
+// A purchase: the coins and the ownership entry, committed and synced together.
+BENCHMARK_F(StoreBench, payment_transaction)(benchmark::State& state) {
+    std::int32_t coins = 0;
+    for (auto _ : state) {
+        tarmac::PrefsTransaction payment(*prefs);
+        prefs->set_int("currency", ++coins);
+        prefs->set_string("Pickup", coins % 2 ? "Pickup" : "");
+        payment.commit();
+    }
+}
+
 } // namespace

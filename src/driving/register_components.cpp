@@ -2,6 +2,7 @@
 
 #include "driving/analogue_speed_behaviour.hpp"
 #include "driving/cameras.hpp"
+#include "driving/car_look.hpp"
 #include "driving/car_user_control.hpp"
 #include "driving/coin.hpp"
 #include "driving/lights.hpp"
@@ -34,6 +35,8 @@ void register_driving_components(ComponentRegistry& registry) {
     registry.add<AnalogueSpeedBehaviour>("AnalogueSpeedBehaviour");
     registry.add<score>("score");
     registry.add<Coin>("Coin");
+    registry.add<CarLook>("CarLook");
+    registry.add<ChaseCameraFeel>("ChaseCameraFeel");
 }
 
 } // namespace tarmac

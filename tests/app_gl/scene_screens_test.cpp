@@ -65,7 +65,10 @@ TEST(SceneScreens, EverySceneDrawsItsTitleInItsRect) {
     run(game + " --window 1280x720 --script '" + (dir / "shots.tarmac").string() + "' > /dev/null");
     run(game + " --headless --script '" + (dir / "rects.tarmac").string() + "' > '" +
         (dir / "rects.out").string() + "'");
-    const auto rect_lines = lines_of(dir / "rects.out");
+    // The replies only: the showroom's car also logs its missing pedal buttons.
+    std::vector<std::string> rect_lines;
+    for (const std::string& line : lines_of(dir / "rects.out"))
+        if (line.rfind("= ", 0) == 0) rect_lines.push_back(line);
     ASSERT_EQ(rect_lines.size(), 9u);
 
     for (int i = 0; i < 9; ++i) {
@@ -88,7 +91,8 @@ TEST(SceneScreens, EverySceneDrawsItsTitleInItsRect) {
         ASSERT_EQ(std::sscanf(rect_lines[i].c_str(), "= %f %f %f %f", &rx, &ry, &rw, &rh), 4)
             << rect_lines[i];
         // Wide to the sides, narrow above and below: a level's white lane stripes run up to
-        // the horizon just under its title.
+        // the horizon just under its title. Only the text's own white counts: the clouds of a
+        // level's sky are bright too, but never that white.
         const int margin = 60;
         const int v_margin = 10;
         int lo_x = png.width, lo_y = png.height, hi_x = -1, hi_y = -1, bright = 0;
@@ -97,7 +101,7 @@ TEST(SceneScreens, EverySceneDrawsItsTitleInItsRect) {
             for (int x = std::max(0, int(rx) - margin);
                  x < std::min(png.width, int(rx + rw) + margin); ++x) {
                 const unsigned char* p = png.at(x, y);
-                if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                if (p[0] > 242 && p[1] > 242 && p[2] > 242) {
                     ++bright;
                     lo_x = std::min(lo_x, x), hi_x = std::max(hi_x, x);
                     lo_y = std::min(lo_y, y), hi_y = std::max(hi_y, y);
@@ -211,6 +215,65 @@ TEST(Screenshot, TheCommandLineTakesOneAndQuits) {
     const Png png = load(dir / "menu.png");
     ASSERT_TRUE(png.data);
     EXPECT_EQ(png.width, 1280);
+    fs::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+// The services' overlays in a window: the banner drawn at the bottom centre over every scene,
+// the test advert covering the screen and closed by a touch on its Close, the store's dialog
+// bought from by a touch on Buy. Touches on the scene under a modal overlay do nothing.
+TEST(Overlays, TheyAreDrawnAboveTheSceneAndTakeTheTouches) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("tarmac-overlays-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    const std::string banner = (dir / "banner.png").string();
+    const std::string advert = (dir / "advert.png").string();
+    std::ofstream(dir / "s.tarmac")
+        << "seconds 1.6\nscreenshot " << banner << "\nclick WatchVideo\nseconds 8.1\nscreenshot "
+        << advert << R"(
+touch down 0 0.5 0.5
+touch up 0 0.5 0.5
+touch down 0 0.17 0.44
+touch up 0 0.17 0.44
+frames 2
+ads state
+touch down 0 0.5 0.74
+touch up 0 0.5 0.74
+frames 2
+click OpenCoinShop
+frames 2
+touch down 1 0.5 0.5
+touch up 1 0.5 0.5
+frames 1
+touch down 1 0.6 0.694
+touch up 1 0.6 0.694
+frames 2
+pref get-int currency
+)";
+    run(std::string("'") + TARMAC_BINARY_DIR + "/tarmac' --prefs '" + (dir / "p.db").string() +
+        "' --window 640x360 --script '" + (dir / "s.tarmac").string() + "' > '" +
+        (dir / "out").string() + "'"); // half the reference canvas: a quarter of the drawing
+    EXPECT_EQ(lines_of(dir / "out"),
+              (std::vector<std::string>{"= initialised=yes ready=video,fullpic,Banner "
+                                        "showing=rewardedVideo buttons=close banner=Banner "
+                                        "position=4",
+                                        "get 10 coin", "You received 1000 Credits!", "= 1010"}));
+    const Png menu = load(banner);
+    ASSERT_TRUE(menu.data);
+    // The yellow strip: 320 x 50 reference pixels at the bottom centre, nothing of it beside.
+    auto yellow = [](const unsigned char* p) { return p[0] > 200 && p[1] > 170 && p[2] < 120; };
+    EXPECT_TRUE(yellow(menu.at(245, 357)));
+    EXPECT_TRUE(yellow(menu.at(395, 338)));
+    EXPECT_FALSE(yellow(menu.at(235, 350)));
+    EXPECT_FALSE(yellow(menu.at(320, 330)));
+    // The advert covers the menu's buttons with its backdrop.
+    const Png cover = load(advert);
+    ASSERT_TRUE(cover.data);
+    const unsigned char* watch = cover.at(30, 150); // the menu's orange button lies here
+    EXPECT_LT(watch[0], 40);
     fs::remove_all(dir);
 }
 

@@ -66,9 +66,14 @@ TEST_F(SecondPress, InTheSameFrameLoadsTheSecondLevel) {
 }
 
 TEST_F(SecondPress, AFrameLaterStartsASecondRoutineOnTheSameBarAndLoadsTheSecondLevel) {
+    // A level big enough that its parse outlasts a frame.
+    std::string objects;
+    for (int i = 0; i < 20000; ++i)
+        objects += std::string(i ? "," : "") + R"({"name": "Tree)" + std::to_string(i) + R"("})";
+    write("scenes/4.json", R"({"objects": [)" + objects + "]}");
     press(4);
     frames(1);
-    if (engine_->scene().build_index() != 1) GTEST_SKIP() << "the first load was done at once";
+    ASSERT_EQ(engine_->scene().build_index(), 1) << "the first load was done within its frame";
     press(2);
     // Both routines now step on every frame; the second request replaced the first.
     for (int i = 0; i < 3 && engine_->scene().build_index() == 1; ++i) {

@@ -39,12 +39,14 @@ class CarTemplates : public EngineFixture {
         registry.add<FinishProbe>("FinishProbe");
         make_engine();
         engine_->set_physics(std::make_unique<PhysicsWorld>());
-        for (const auto& entry : std::filesystem::directory_iterator(
-                 std::filesystem::path(TARMAC_SOURCE_DIR) / "data/templates"))
-            write("templates/" + entry.path().filename().string(),
-                  std::string(std::istreambuf_iterator<char>(
-                                  *std::make_unique<std::ifstream>(entry.path())),
-                              {}));
+        // The templates and the models they draw.
+        for (const char* folder : {"templates", "models"})
+            for (const auto& entry : std::filesystem::directory_iterator(
+                     std::filesystem::path(TARMAC_SOURCE_DIR) / "data" / folder))
+                write(std::string(folder) + "/" + entry.path().filename().string(),
+                      std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(
+                                      entry.path(), std::ios::binary)),
+                                  {}));
     }
 };
 

@@ -234,6 +234,8 @@ TEST(MalformedScript, StopsWithStatusTwoNamingTheLine) {
         {"scene\nscreenshot shot.png\n", "screenshot needs a window"},
         {"scene\nspeed\n", "no car has been placed"},
         {"scene\nwhere Nobody\n", "no active object named \"Nobody\""},
+        {"scene\nrect Title 1560\n", "expected: rect NAME [WxH]"},
+        {"scene\nrect Title 0x720\n", "width and height must be above 0"},
     };
     const std::string game = std::string("'") + TARMAC_BINARY_DIR +
                              "/tarmac' --headless --prefs '" +

@@ -38,8 +38,10 @@ class EngineFixture : public ::testing::Test {
     }
 
     void write(const std::string& relative, const std::string& text) {
-        std::ofstream(m_dir / relative) << text;
+        std::filesystem::create_directories((m_dir / relative).parent_path());
+        std::ofstream(m_dir / relative, std::ios::binary) << text;
     }
+    const std::filesystem::path& dir() const { return m_dir; }
     // Scene files named 0.json ... (count-1).json.
     Engine& make_engine(int scene_count = 3) {
         EngineConfig config;

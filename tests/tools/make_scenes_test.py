@@ -2,7 +2,9 @@
 bad references and clashing ids stop the generator, and the data check sees every kind of
 difference between data/ and a fresh generation."""
 import difflib
+import json
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -12,7 +14,7 @@ from unittest import mock
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 import make_scenes  # noqa: E402
-from scenes import common  # noqa: E402
+from scenes import catalogue, common  # noqa: E402
 from scenes.common import GeneratorError, binding, finish, ref  # noqa: E402
 
 
@@ -98,6 +100,28 @@ class Check(unittest.TestCase):
                 if line[:1] in "+-"]
         self.assertTrue(diff and all(line.startswith("+") for line in diff), diff)
         self.assertIn('"name": "Cone"', "\n".join(diff))
+
+
+class Catalogue(unittest.TestCase):
+    def test_the_generators_refuse_a_broken_catalogue_as_the_game_does(self):
+        def entry(i, key=None, file=None):
+            return {"index": i, "key": key or f"s{i}", "file": file or f"{i}.json", "title": "T"}
+        cases = [
+            ("file outside the folder", [entry(0, file="../x.json")], "/scenes/0/file"),
+            ("file not .json", [entry(0, file="0.txt")], "/scenes/0/file"),
+            ("duplicate key", [entry(0), entry(1, key="s0")], '/scenes/1/key: key "s0" is also at /scenes/0'),
+            ("duplicate file", [entry(0), entry(1, file="0.json")], "/scenes/1/file"),
+            ("index out of order", [entry(0), entry(2)], "/scenes/1/index"),
+        ]
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "scene_catalogue.json")
+            for name, scenes, where in cases:
+                with self.subTest(name):
+                    with open(path, "w") as f:
+                        json.dump({"scenes": scenes}, f)
+                    with self.assertRaisesRegex(catalogue.CatalogueError, re.escape(where)):
+                        catalogue.read(path)
+            self.assertEqual([s.key for s in catalogue.read()][:2], ["main_menu", "level_select"])
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 """The car templates of data/templates/ and the vehicle catalogue that lists them.
 
 Every car: root "Car" tagged "Player" with its CarController (the car's body and raycast
-wheels), a body collider, KartLap and CarUserControl (name and price); a child "CarPos" whose
+wheels), a body collider, KartLap and CarUserControl (name and price), CarLook with its skid
+marks and smoke; "Body" and the four wheels drawing their parts of the car's model; a child
+"CarPos" whose
 collider reaches further forward than any other collider of the car by more than one physics
 tick's travel at top speed, so that it is the first of the car to reach a finish, and is longer
 than that travel, so that it never steps over a thin trigger between two ticks. It meets
@@ -29,13 +31,11 @@ CARS = [
      {"mass": 1000, "engineForce": 10000, "topSpeed": 140, "grip": 2.1, "steeringAngle": 28}),
 ]
 
-TYRE = [0.08, 0.08, 0.09, 1]
-GLASS = [0.15, 0.2, 0.28, 1]
 WHEELS = [("WheelFL", -1, 1), ("WheelFR", 1, 1), ("WheelRL", -1, -1), ("WheelRR", 1, -1)]
 
 
 def templates():
-    out = {stem: car(name, price, colour, size, tuning)
+    out = {stem: car(stem, name, price, colour, size, tuning)
            for stem, name, price, colour, size, tuning in CARS}
     # One catalogue for the showroom and every level, so that "pointer" names the same car.
     out[CATALOGUE] = {"name": "VehicleCatalogue",
@@ -44,22 +44,21 @@ def templates():
     return out
 
 
-def box(name, position, scale, colour, shadow=False):
-    renderer = {"type": "MeshRenderer", "mesh": "box", "color": colour}
-    if shadow:
-        renderer.update({"blobShadow": True, "shadowDrop": 0.45})
-    return {"name": name, "position": position, "scale": scale, "components": [renderer]}
+def model(stem, node, colour=None):
+    """A part of the car's model (data/models/STEM.glb, made by tools/make_models.py)."""
+    renderer = {"type": "ModelRenderer", "model": stem, "node": node}
+    if colour:
+        renderer["color"] = colour
+    return renderer
 
 
-def car(name, price, colour, size, tuning):
+def car(stem, name, price, colour, size, tuning):
     w, h, l = size
-    radius = tuning.get("wheelRadius", 0.34)
     body_y = 0.2 + (h - 0.6) / 2
+    # The wheel objects are the car controller's: it puts them where the wheels are, steered
+    # and spinning, and each draws its wheel of the model.
     wheels = [{"name": wheel, "position": [x * (w / 2 - 0.1), -0.3, z * (l / 2 - 0.7)],
-               "children": [{"name": wheel + "Tyre", "rotation": [0, 0, 90],
-                             "scale": [2 * radius, 0.14, 2 * radius],
-                             "components": [{"type": "MeshRenderer", "mesh": "cylinder",
-                                             "color": TYRE}]}]}
+               "components": [model(stem, wheel)]}
               for wheel, x, z in WHEELS]
     top_speed_tick = tuning["topSpeed"] * MPH * TICK
     # Its tip comfortably more than one tick's travel ahead of the body; it runs back into the
@@ -70,12 +69,9 @@ def car(name, price, colour, size, tuning):
                   "frontAxle": round(l / 2 - 0.7, 3), "rearAxle": round(-(l / 2 - 0.7), 3),
                   "wheels": [ref(names.CAR + "/" + wheel) for wheel, _, _ in WHEELS]}
     controller.update(tuning)
-    cabin_h = 0.45 if h < 1.0 else 0.0
-    children = [box("Body", [0, body_y, 0], [w, h, l], colour, shadow=True)]
-    if cabin_h:
-        children.append(box("Cabin", [0, body_y + h / 2 + cabin_h / 2, -0.2], [w * 0.8, cabin_h, l * 0.45], GLASS))
-    else:
-        children.append(box("Windscreen", [0, body_y + h * 0.2, l / 2 - 0.02], [w * 0.85, h * 0.4, 0.06], GLASS))
+    body = model(stem, "Body", colour)
+    body.update({"blobShadow": True, "shadowDrop": 0.3})
+    children = [{"name": "Body", "components": [body]}]
     children.append({"name": names.CAR_POS, "tag": names.CAR_POS_TAG, "position": [0, body_y, 0],
                      "components": [{"type": "BoxCollider", "size": [0.6, 0.4, nose_length],
                                      "center": [0, 0, round(nose_front - nose_length / 2, 3)],
@@ -85,5 +81,6 @@ def car(name, price, colour, size, tuning):
             "components": [controller,
                            {"type": "BoxCollider", "size": [w, h, l], "center": [0, body_y, 0]},
                            {"type": "KartLap"},
-                           {"type": "CarUserControl", "carName": name, "carPrice": price}],
+                           {"type": "CarUserControl", "carName": name, "carPrice": price},
+                           {"type": "CarLook"}, {"type": "SkidMarks"}, {"type": "TyreSmoke"}],
             "children": children}

@@ -2,8 +2,8 @@
 level HUD template, whose title and level-bound buttons it overrides. level_1.py ... level_6.py
 call `build` with their number; what differs between levels belongs here as a parameter or in
 the modules it calls (track.py, race.py)."""
-from . import level_hud, race, track
-from .common import binding, override, pace
+from . import level_hud, monetisation, race, track
+from .common import binding, override, pace, ref
 
 LEVELS = 6
 HUD = level_hud.ROOT  # the level's copy of the HUD template keeps its root's name
@@ -27,5 +27,8 @@ def hud(number):
         override(level_hud.RESTART, "Button", onClick=[
             binding(HUD, f"countdown.RestartLevel{number}", below=level_hud.CLOCK)]),
         override(level_hud.CONTINUE, "Button", onClick=[
-            binding(HUD, continue_operation(number), below=level_hud.WIN_PANEL)]),
+            binding(HUD, continue_operation(number), below=level_hud.WIN_PANEL),
+            monetisation.show_interstitial(HUD, in_copy=True)]),
+        # The car is placed at run time; the minimap camera keeps above it (a frame behind).
+        override(level_hud.DISTANCE, "score", player=ref(track.MINIMAP_CAMERA)),
     ]}

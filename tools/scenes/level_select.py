@@ -1,6 +1,7 @@
-"""Scene 1, the level select: a button per level (locked ones under their lock), Back, and the
-loading screen that LevelLoder shows while a level loads."""
-from . import catalogue
+"""Scene 1, the level select: a button per level (locked ones under their lock), Back, the
+wallet, an offer to open each locked level for coins, and the loading screen that LevelLoder
+shows while a level loads."""
+from . import catalogue, readouts
 from .common import background, binding, button, fill, label, pace, rect, ref
 
 
@@ -13,7 +14,9 @@ def level_indices():
 def build(scene):
     objects = [background([0.08, 0.12, 0.10, 1]), pace(),
                label("Title", "Choose a track", position=(0, -280), font=56),
-               {"name": "Options", "components": [{"type": "playoptionscr"}]},
+               {"name": "Options", "components": [{"type": "playoptionscr",
+                                                   "cointext": ref("Wallet")}]},
+               readouts.wallet("Wallet", anchor=(1, 0), position=(-150, 60), component=None),
                button("Back", "Back", binding("Options", "playoptionscr.back"), anchor=(0, 1),
                       position=(170, -70), size=(240, 100))]
     loader = {"type": "LevelLoder", "lodingscreen": ref("LoadingScreen"),
@@ -30,6 +33,7 @@ def build(scene):
             loader[f"Lock{level}"] = ref(f"Lock{level}")
             loader[f"level{level}"] = ref(name)
     objects.append({"name": "Loader", "components": [loader]})
+    objects.append(offers(sorted(level for level in level_indices() if level > 1)))
     objects.append(loading_screen())
     return objects
 
@@ -39,7 +43,26 @@ def lock(level, x, y):
             "components": [rect(position=(x, y), size=(300, 100)),
                            {"type": "Image", "color": [0.3, 0.3, 0.3, 1]}],
             "children": [{"name": f"Lock{level}Label", "components": [
-                fill(), {"type": "Label", "text": f"Level {level} locked", "fontSize": 28}]}]}
+                fill(), {"type": "Label", "text": f"Level {level} locked", "fontSize": 28}]},
+                # Under the lock, so it goes with it.
+                button(f"Unlock{level}", f"Unlock ${UNLOCK_PRICE}",
+                       binding(f"Offers/Level{level}Offer", "levelunlock.buy"), anchor=(0.5, 1),
+                       position=(0, 32), size=(220, 56))]}
+
+
+UNLOCK_PRICE = 500  # levelunlock's price of one attempt
+
+
+def offers(levels):
+    """A levelunlock per locked level: a paid attempt hides the lock and shows the level's
+    button (for this visit; the lock follows the level's flag when the scene opens again).
+    Each lists every locked level's button, whose count is what its unlock tries."""
+    buttons = [ref(f"level{level}") for level in levels]
+    return {"name": "Offers", "children": [
+        {"name": f"Level{level}Offer", "components": [{
+            "type": "levelunlock", "buyButton": ref(f"level{level}"),
+            "startButton": ref(f"Lock{level}"), "levelButton": buttons}]}
+        for level in levels]}
 
 
 def loading_screen():

@@ -450,11 +450,22 @@ const std::unordered_map<std::string, Command>& commands() {
          }},
         {"rect",
          [](Context& c, const Words& w) {
-             want(w, 2, 2, "rect NAME");
+             want(w, 2, 3, "rect NAME [WxH]");
+             // On a screen of W x H pixels the canvas keeps the reference's short side.
+             glm::vec2 canvas = reference_canvas;
+             if (w.size() == 3) {
+                 const std::size_t x = w[2].find('x');
+                 if (x == std::string::npos) throw ScriptError("expected: rect NAME [WxH]");
+                 const int width = to_int(w[2].substr(0, x), "W");
+                 const int height = to_int(w[2].substr(x + 1), "H");
+                 if (width <= 0 || height <= 0)
+                     throw ScriptError("the screen's width and height must be above 0");
+                 canvas = canvas_size({static_cast<float>(width), static_cast<float>(height)});
+             }
              GameObject& o = c.object_named(w[1]);
              const UiRect* r = o.get_component<UiRect>();
              if (!r) throw ScriptError("\"" + o.name() + "\" has no UiRect");
-             const Rect at = r->rect(reference_canvas);
+             const Rect at = r->rect(canvas);
              c.reply(format_float(at.min.x) + " " + format_float(at.min.y) + " " +
                      format_float(at.size.x) + " " + format_float(at.size.y));
          }},

@@ -9,6 +9,7 @@
 #include "platform/core/game_module.hpp"
 #include "platform/physics/car_physics.hpp"
 #include "platform/render/gl_window.hpp"
+#include "platform/render/graphics_quality.hpp"
 #include "platform/render/overlay_view.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/scene_view.hpp"
@@ -151,6 +152,11 @@ class WindowApp {
         input.end_frame();
         update_sound();
         m_window.swap();
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (m_last_frame_end)
+            m_graphics.frame(double(now - m_last_frame_end) / double(SDL_GetPerformanceFrequency()),
+                             !m_frame.cameras.empty(), m_renderer.shadow_quality());
+        m_last_frame_end = now;
     }
 
     void update_sound() {
@@ -167,6 +173,8 @@ class WindowApp {
 
     void draw() {
         const glm::ivec2 size = m_window.drawable_size();
+        m_renderer.set_shadow_quality(m_graphics.quality(
+            graphics_choice_named(m_game.prefs().get_string(graphics_quality_key))));
         m_view.build(m_game.engine().scene(), size, m_frame);
         m_overlays.build(m_game.ui().overlays(), size, m_frame);
         m_renderer.render(m_frame, size);
@@ -329,6 +337,8 @@ class WindowApp {
     FramePacer m_pacer;
     PedalKeys m_pedals;
     Frame m_frame;
+    GraphicsJudge m_graphics;
+    Uint64 m_last_frame_end = 0;
     Picture m_image;
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> m_fingers;
     std::map<SDL_JoystickID, SDL_GameController*> m_pads;

@@ -67,6 +67,8 @@ class Engine {
     Log& log() { return m_log; }
     const ComponentRegistry& registry() const { return m_registry; }
     TemplateLibrary& templates() { return m_templates; }
+    // Where scenes, templates, models and textures are read from.
+    const std::filesystem::path& data_dir() const { return m_config.data_dir; }
     // The progress store; a configuration error when the runner gave none.
     Prefs& prefs() const;
     Input& input() const;

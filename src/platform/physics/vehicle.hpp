@@ -63,6 +63,7 @@ struct WheelStatus {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f}; // world rotation: steering and spin included
     bool in_contact = false;
     float suspension = 0.0f; // m of spring length now
+    float slip = 0.0f;       // 0 gripping .. 1 sliding: how far the tyre is past its grip
 };
 
 struct VehicleStatus {
@@ -70,6 +71,7 @@ struct VehicleStatus {
     float forward_speed = 0.0f; // m/s along the car's nose, negative when reversing
     int gear = 0;               // 0 in first gear, at rest and in reverse
     int wheels_on_ground = 0;
+    bool braking = false; // the foot brake is on while the car rolls forward (brake lights)
     std::array<WheelStatus, wheel_count> wheels{};
 };
 

@@ -37,10 +37,11 @@ CameraView Camera::view() const {
     const Transform& t = game_object().transform();
     CameraView v;
     // The object's scale does not stretch the picture: only its place and turn count.
-    v.view = glm::mat4_cast(glm::conjugate(t.rotation())) *
+    v.view = glm::translate(glm::mat4(1.0f), -m_shake) *
+             glm::mat4_cast(glm::conjugate(t.rotation())) *
              glm::translate(glm::mat4(1.0f), -t.position());
     v.orthographic = orthographic;
-    v.field_of_view = fieldOfView;
+    v.field_of_view = fieldOfView + m_extra_fov;
     v.orthographic_size = orthographicSize;
     v.near_plane = nearClip;
     v.far_plane = farClip;

@@ -34,6 +34,17 @@ class Camera : public Component {
 
     // What the renderer needs of this camera now, from its object's world pose.
     CameraView view() const;
+
+    // The feel of speed, set while running and never written to the object: a lens a little
+    // wider than fieldOfView and a small shake of the eye, in the camera's own axes (metres).
+    void set_feel(float extra_field_of_view, glm::vec3 shake) {
+        m_extra_fov = extra_field_of_view;
+        m_shake = shake;
+    }
+
+  private:
+    float m_extra_fov = 0.0f;
+    glm::vec3 m_shake{0.0f};
 };
 
 std::optional<ClearMode> clear_mode_named(std::string_view name);

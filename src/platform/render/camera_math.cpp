@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include <glm/ext/matrix_clip_space.hpp>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
 #include <glm/trigonometric.hpp>
 
 namespace tarmac {
@@ -37,6 +40,35 @@ glm::vec3 world_to_viewport(const CameraView& camera, glm::ivec2 viewport_size, 
         projection_matrix(camera, size.x / size.y) * camera.view * glm::vec4(world, 1.0f);
     const glm::vec3 ndc = glm::vec3(clip) / clip.w;
     return {(ndc.x * 0.5f + 0.5f) * size.x, (ndc.y * 0.5f + 0.5f) * size.y, ndc.z * 0.5f + 0.5f};
+}
+
+Frustum frustum_of(const glm::mat4& m) {
+    // Rows of the matrix (glm stores columns).
+    const auto row = [&](int r) { return glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+    const glm::vec4 x = row(0), y = row(1), z = row(2), w = row(3);
+    Frustum f;
+    f.planes = {w + x, w - x, w + y, w - y, w + z, w - z};
+    for (glm::vec4& p : f.planes) {
+        const float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        if (len > 0.0f) p /= len;
+    }
+    return f;
+}
+
+bool box_in_frustum(const Frustum& f, const glm::mat4& model, glm::vec3 lo, glm::vec3 hi) {
+    // The box's centre and half size in the world: each world axis's extent is the sum of the
+    // model's axes scaled by the half size, taken positive.
+    const glm::vec3 c_local = (lo + hi) * 0.5f, h_local = (hi - lo) * 0.5f;
+    const glm::vec3 centre = glm::vec3(model * glm::vec4(c_local, 1.0f));
+    const glm::mat3 m(model);
+    const glm::vec3 half = glm::abs(m[0]) * h_local.x + glm::abs(m[1]) * h_local.y +
+                           glm::abs(m[2]) * h_local.z;
+    for (const glm::vec4& p : f.planes) {
+        const glm::vec3 n(p);
+        const float reach = glm::dot(glm::abs(n), half);
+        if (glm::dot(n, centre) + p.w < -reach) return false;
+    }
+    return true;
 }
 
 } // namespace tarmac

@@ -15,11 +15,14 @@ namespace tarmac {
 
 namespace {
 
-// The glyph set, in slot order: ASCII, then Latin-1, then the signs players meet in menus.
+// The glyph set, in slot order: ASCII, then Latin-1, then the signs players meet in menus,
+// then the icons of buttons (DejaVu Sans draws them all): play and back ▶ ◀, pause ‖, up and
+// down ▲ ▼, tick ✓, close ✕, sound ♪ and turn ↻.
 constexpr char32_t ascii_first = 32, ascii_count = 95;
 constexpr char32_t latin_first = 160, latin_count = 96;
-constexpr std::array<int, 12> extra_codepoints{0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D,
-                                               0x2022, 0x2026, 0x20AC, 0x2122, 0x2190, 0x2192};
+constexpr std::array<int, 21> extra_codepoints{
+    0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122, 0x2190,
+    0x2192, 0x25B6, 0x25C0, 0x2016, 0x25B2, 0x25BC, 0x2713, 0x2715, 0x266A, 0x21BB};
 constexpr int glyph_total =
     static_cast<int>(ascii_count + latin_count) + int(extra_codepoints.size());
 constexpr int question_slot = '?' - static_cast<int>(ascii_first);
@@ -247,6 +250,7 @@ void Font::layout(const TextBox& box, std::string_view utf8, GlyphSink& sink) co
 struct FontAtlas::Impl {
     int pixel_size = 0;
     glm::ivec2 size{0};
+    glm::ivec2 used{0};
     std::vector<std::uint8_t> pixels;
     std::vector<stbtt_packedchar> chars;
 };
@@ -324,6 +328,11 @@ FontAtlas::FontAtlas(const Font& font, int pixel_size) : m_impl(std::make_unique
             side.y *= 2;
     }
     a.size = side;
+    for (const stbtt_packedchar& c : a.chars) {
+        a.used.x = std::max(a.used.x, int(c.x1) + 1);
+        a.used.y = std::max(a.used.y, int(c.y1) + 1);
+    }
+    a.used = glm::min(a.used, side);
 }
 
 FontAtlas::~FontAtlas() = default;
@@ -335,6 +344,9 @@ int FontAtlas::pixel_size() const {
 }
 glm::ivec2 FontAtlas::size() const {
     return m_impl->size;
+}
+glm::ivec2 FontAtlas::used_size() const {
+    return m_impl->used;
 }
 const std::vector<std::uint8_t>& FontAtlas::pixels() const {
     return m_impl->pixels;

@@ -40,8 +40,9 @@ class GlyphSink {
     virtual void glyph(int slot, glm::vec2 pen) = 0;
 };
 
-// A TrueType font and the characters we draw from it: printable ASCII, Latin-1 and a few
-// typographic signs (dashes, quotes, ellipsis, euro). Anything else is drawn as '?'.
+// A TrueType font and the characters we draw from it: printable ASCII, Latin-1, a few
+// typographic signs (dashes, quotes, ellipsis, euro) and the icons of buttons (▶ ◀ ‖ ▲ ▼ ✓ ✕
+// ♪ ↻). Anything else is drawn as '?'.
 class Font {
   public:
     // Throws std::runtime_error when the bytes are not a font this can read.
@@ -83,6 +84,8 @@ class FontAtlas {
 
     int pixel_size() const;
     glm::ivec2 size() const;
+    // The corner of the bitmap the glyphs take (the rest stays empty).
+    glm::ivec2 used_size() const;
     // Coverage, one byte a pixel, top row first; empty after drop_pixels().
     const std::vector<std::uint8_t>& pixels() const;
     // Once the bitmap is on the GPU only the glyph rects are needed.

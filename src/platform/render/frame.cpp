@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <glm/trigonometric.hpp>
+
 namespace tarmac {
 
 BlobShadow flat_blob_shadow(glm::vec3 centre, glm::vec2 half_extents, float yaw, float opacity) {
@@ -15,18 +17,41 @@ void Frame::clear() {
     cameras.clear();
     draws.clear();
     shadows.clear();
+    effects.clear();
     ui.clear();
     text.clear();
     light = LightSettings{};
+    sky = SkySettings{};
 }
 
-void Frame::add_quad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, float corner_radius) {
+UiTurn UiTurn::about(glm::vec2 pivot, float degrees) {
+    // y grows downwards, so anticlockwise as seen takes +x towards -y.
+    const float a = glm::radians(degrees);
+    const float c = std::cos(a), s = std::sin(a);
+    UiTurn t;
+    t.x_axis = {c, -s};
+    t.y_axis = {s, c};
+    t.offset = pivot - t.x_axis * pivot.x - t.y_axis * pivot.y;
+    return t;
+}
+
+UiTurn UiTurn::after(const UiTurn& first) const {
+    UiTurn t;
+    t.x_axis = x_axis * first.x_axis.x + y_axis * first.x_axis.y;
+    t.y_axis = x_axis * first.y_axis.x + y_axis * first.y_axis.y;
+    t.offset = apply(first.offset);
+    return t;
+}
+
+void Frame::add_quad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, float corner_radius,
+                     float outline) {
     UiElement& e = ui.emplace_back();
     e.kind = UiElement::Kind::quad;
     e.min = min;
     e.max = max;
     e.colour = colour;
     e.corner_radius = corner_radius;
+    e.outline = outline;
 }
 
 void Frame::add_text(glm::vec2 min, glm::vec2 max, std::string_view utf8, float size,

@@ -89,6 +89,11 @@ std::array<std::uint8_t, 4> to_bytes(glm::vec4 c) {
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
+glm::vec3 to_linear(glm::vec3 c) {
+    const auto f = [](float v) { return std::pow(std::max(v, 0.0f), 2.2f); };
+    return {f(c.r), f(c.g), f(c.b)};
+}
+
 void set_fog(GLint location, const LightSettings& light, bool on) {
     const float mode = !on                                 ? 0.0f
                        : light.fog == FogMode::linear      ? 1.0f

@@ -4,6 +4,7 @@
 // the shared quad index buffer, colours as bytes and the fog uniform.
 
 #include <GLES3/gl3.h>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include <array>
@@ -46,6 +47,9 @@ struct QuadIndices {
 };
 
 std::array<std::uint8_t, 4> to_bytes(glm::vec4 colour);
+
+// An sRGB colour in linear light, as the shaders' to_linear does it.
+glm::vec3 to_linear(glm::vec3 srgb);
 
 // The light's fog as the shaders' u_fog; none when `on` is false (cameras without fog).
 void set_fog(GLint location, const LightSettings& light, bool on);

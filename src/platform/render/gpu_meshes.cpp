@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <glm/common.hpp>
+
 #include "platform/render/gl_helpers.hpp"
 
 namespace tarmac {
@@ -12,6 +14,7 @@ struct MeshVertex {
     std::array<float, 3> position;
     std::array<float, 3> normal;
     std::array<std::uint8_t, 4> colour;
+    std::array<float, 2> uv;
 };
 
 } // namespace
@@ -46,6 +49,8 @@ MeshHandle GpuMeshes::upload(const MeshData& data, GLuint instance_buffer) {
         vertices[i].normal = {n.x, n.y, n.z};
         vertices[i].colour = data.colours.empty() ? std::array<std::uint8_t, 4>{255, 255, 255, 255}
                                                   : gl::to_bytes(data.colours[i]);
+        vertices[i].uv = data.uvs.empty() ? std::array<float, 2>{0.0f, 0.0f}
+                                          : std::array<float, 2>{data.uvs[i].x, data.uvs[i].y};
     }
     std::uint32_t slot = 0;
     if (!m_free_slots.empty()) {
@@ -59,6 +64,11 @@ MeshHandle GpuMeshes::upload(const MeshData& data, GLuint instance_buffer) {
     m.generation += 1;
     m.live = true;
     m.index_count = static_cast<GLsizei>(data.indices.size());
+    m.bounds_min = m.bounds_max = data.positions.front();
+    for (const glm::vec3& p : data.positions) {
+        m.bounds_min = glm::min(m.bounds_min, p);
+        m.bounds_max = glm::max(m.bounds_max, p);
+    }
     glGenVertexArrays(1, &m.vao);
     GLuint b[2];
     glGenBuffers(2, b);
@@ -78,13 +88,16 @@ MeshHandle GpuMeshes::upload(const MeshData& data, GLuint instance_buffer) {
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
                               byte_offset(offsetof(MeshVertex, colour)));
     }
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          byte_offset(offsetof(MeshVertex, uv)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     // The per-instance half: pointers are set per batch, the divisors once.
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer);
-    for (GLuint k = 0; k < 8; ++k) {
+    for (GLuint k = 0; k < instance_locations; ++k) {
         glEnableVertexAttribArray(instance_first_location + k);
         glVertexAttribDivisor(instance_first_location + k, 1);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <GLES3/gl3.h>
+#include <glm/vec3.hpp>
 
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,7 @@ namespace tarmac {
 struct GpuMesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     GLsizei index_count = 0;
+    glm::vec3 bounds_min{0.0f}, bounds_max{0.0f}; // the box around its positions
     std::uint32_t generation = 0;
     bool live = false;
 };
@@ -22,9 +24,11 @@ struct GpuMesh {
 // so a released mesh's handle never reaches the mesh uploaded into its slot later.
 class GpuMeshes {
   public:
-    // The first attribute location of the per-instance half that the mesh pass feeds (eight
-    // locations from here, read with divisor 1).
-    static constexpr GLuint instance_first_location = 3;
+    // The first attribute location of the per-instance half that the mesh pass feeds
+    // (`instance_locations` from here, read with divisor 1). Before it: position, normal,
+    // colour and texture coordinates.
+    static constexpr GLuint instance_first_location = 4;
+    static constexpr GLuint instance_locations = 9;
 
     GpuMeshes() = default;
     ~GpuMeshes();

@@ -19,6 +19,9 @@ void validate(const MeshData& mesh) {
     if (!mesh.colours.empty() && mesh.colours.size() != count)
         throw ConfigError("mesh: " + std::to_string(mesh.colours.size()) + " colours for " +
                           std::to_string(count) + " positions");
+    if (!mesh.uvs.empty() && mesh.uvs.size() != count)
+        throw ConfigError("mesh: " + std::to_string(mesh.uvs.size()) + " texture coordinates for " +
+                          std::to_string(count) + " positions");
     if (mesh.indices.empty() || mesh.indices.size() % 3 != 0)
         throw ConfigError("mesh: " + std::to_string(mesh.indices.size()) +
                           " indices do not make whole triangles");

@@ -16,6 +16,7 @@ struct MeshData {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;     // one per position, unit length
     std::vector<glm::vec4> colours;     // empty, or one per position (multiplied by the tint)
+    std::vector<glm::vec2> uvs;         // empty, or one per position: texture coordinates
     std::vector<std::uint32_t> indices; // three per triangle
 
     std::size_t vertex_count() const { return positions.size(); }

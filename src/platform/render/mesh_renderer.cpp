@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.hpp"
 #include "platform/core/errors.hpp"
+#include "platform/render/assets.hpp"
 
 namespace tarmac {
 
@@ -12,7 +14,12 @@ void MeshRenderer::describe(Schema<MeshRenderer>& s) {
         .field("blobShadow", &MeshRenderer::blobShadow)        // default false
         .field("shadowSize", &MeshRenderer::shadowSize)        // metres; default 0 (from the mesh)
         .field("shadowDrop", &MeshRenderer::shadowDrop)        // metres; default 0
-        .field("shadowOpacity", &MeshRenderer::shadowOpacity); // 0..1; default 0.55
+        .field("shadowOpacity", &MeshRenderer::shadowOpacity)  // 0..1; default 0.55
+        .field("texture", &MeshRenderer::texture)              // picture name; default ""
+        .field("textureScale", &MeshRenderer::textureScale)    // metres; default 0 (uvs)
+        .field("gloss", &MeshRenderer::gloss)                  // 0..1; default 0
+        .field("emission", &MeshRenderer::emission)            // RGB 0..1; default black
+        .field("castShadows", &MeshRenderer::castShadows);     // default true
 }
 
 std::optional<PrimitiveKind> primitive_named(std::string_view name) {
@@ -27,6 +34,8 @@ void MeshRenderer::awake() {
     if (mesh != "generated" && !primitive_named(mesh))
         throw ConfigError("unknown mesh \"" + mesh +
                           "\" (box, cylinder, sphere, plane or generated)");
+    m_picture.reset();
+    if (!texture.empty()) m_picture = assets::texture(engine().data_dir(), texture);
 }
 
 void MeshRenderer::set_mesh(MeshData data) {

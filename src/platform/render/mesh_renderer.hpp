@@ -8,6 +8,7 @@
 
 #include "platform/core/schema.hpp"
 #include "platform/render/mesh_data.hpp"
+#include "platform/render/picture.hpp"
 
 namespace tarmac {
 
@@ -23,9 +24,18 @@ class MeshRenderer : public Component {
     glm::vec2 shadowSize{0.0f}; // metres across and along; 0: a little more than the mesh
     float shadowDrop = 0.0f;    // metres from the mesh's underside down to the ground
     float shadowOpacity = 0.55f;
+    std::string texture;         // a picture of data/textures, without ".png"; "" none
+    float textureScale = 0.0f;   // metres a repeat along the world's axes; 0: the mesh's uvs
+    float gloss = 0.0f;          // 0 matte .. 1 polished
+    glm::vec4 emission{0.0f};    // light of its own, RGB 0..1 (lamps, lit windows)
+    bool castShadows = true;     // into the shadow map (high setting)
 
-    // A scene naming a shape we do not have is told so once, when the object wakes.
+    // A scene naming a shape or texture we do not have is told so once, when the object
+    // wakes; the mesh then draws untextured.
     void awake() override;
+
+    // The picture `texture` names, once awake has read it.
+    const std::shared_ptr<const Picture>& picture() const { return m_picture; }
 
     // A mesh made in code, checked here (ConfigError when inconsistent) and uploaded the first
     // time it is drawn; renderers given the same data share one upload.
@@ -40,6 +50,7 @@ class MeshRenderer : public Component {
     glm::vec3 bounds_max() const;
 
   private:
+    std::shared_ptr<const Picture> m_picture;
     std::shared_ptr<const MeshData> m_generated;
     glm::vec3 m_generated_min{0.0f}, m_generated_max{0.0f};
 };

@@ -2,6 +2,7 @@
 
 #include "platform/render/frame.hpp"
 #include "platform/render/mesh_data.hpp"
+#include "platform/render/picture.hpp"
 
 namespace tarmac {
 
@@ -15,6 +16,10 @@ class MeshStore {
     virtual MeshHandle upload_mesh(const MeshData& mesh) = 0;
     // Frees the mesh; its handle, and every copy of it, then draws nothing.
     virtual void release_mesh(MeshHandle mesh) = 0;
+    // One upload per picture, as sRGB colour with mipmaps; throws ConfigError for a picture
+    // the GPU cannot take. A store without textures gives none, which draws untextured.
+    virtual TextureHandle upload_texture(const Picture&) { return {}; }
+    virtual void release_texture(TextureHandle) {}
 };
 
 } // namespace tarmac

@@ -26,6 +26,10 @@ struct Picture {
 // Reverses the row order in place: the GPU reads pixels bottom row first.
 void flip_rows(Picture& image);
 
+// Reads a PNG (or another picture stb_image knows) as RGBA8. Throws ConfigError "FILE: WHY"
+// for a file that is missing, damaged, or more than `max_side` pixels a side.
+Picture load_picture(const std::filesystem::path& file, int max_side = 4096);
+
 // Writes a PNG; throws std::runtime_error when the file cannot be written.
 void write_png(const std::filesystem::path& file, const Picture& image);
 

@@ -16,8 +16,9 @@ namespace tarmac {
 struct RenderStats;
 
 // The UI layer over every camera: quads (solid or rounded) and glyphs in one program and one
-// dynamic buffer; a batch breaks only where the glyph atlas changes. Glyph atlases are made
-// per text size on first use and the longest unused dropped past a budget.
+// dynamic buffer. Each text size's glyph atlas is made on first use and packed into a shared
+// page texture, so a whole screen of labels of many sizes is one draw call; a batch breaks
+// only where a frame needs more atlases than one page holds.
 class UiPass {
   public:
     UiPass(const Font& font, gl::QuadIndices& quads);
@@ -43,12 +44,25 @@ class UiPass {
     };
     struct Atlas {
         FontAtlas glyphs;
-        GLuint texture = 0;
+        int page = -1;
+        glm::ivec2 at{0}; // its corner in the page, texels
         std::uint64_t last_used = 0;
+    };
+    struct Shelf {
+        int y = 0, height = 0, used = 0;
+    };
+    struct Page {
+        GLuint texture = 0;
+        std::vector<Shelf> shelves;
+        int top = 0; // the first row no shelf takes
     };
     class Glyphs;
 
     Atlas& atlas_for(int pixel_size, std::uint64_t frame_number);
+    bool place(Atlas& atlas);
+    bool place_on(int page, Atlas& atlas);
+    void repack(std::uint64_t frame_number);
+    int add_page();
 
     const Font& m_font;
     gl::QuadIndices& m_quads;
@@ -56,8 +70,10 @@ class UiPass {
     struct {
         GLint pixel_to_clip, atlas;
     } m_u{};
-    GLuint m_vao = 0, m_white_texture = 0;
+    GLuint m_vao = 0;
     gl::StreamBuffer m_buffer;
+    int m_page_side = 2048;
+    std::vector<Page> m_pages;
     std::vector<Atlas> m_atlases;
 
     // Reused every frame.

@@ -43,7 +43,10 @@ void Label::describe(Schema<Label>& s) {
 }
 
 void UiImage::describe(Schema<UiImage>& s) {
-    s.field("color", &UiImage::color).field("raycastTarget", &UiImage::raycastTarget);
+    s.field("color", &UiImage::color)
+        .field("raycastTarget", &UiImage::raycastTarget)
+        .field("cornerRadius", &UiImage::cornerRadius) // reference pixels; < 0: the standard
+        .field("outline", &UiImage::outline);          // reference pixels; 0: filled
 }
 
 void Button::describe(Schema<Button>& s) {
@@ -74,7 +77,8 @@ void Button::on_pointer_up(int) {
 void Slider::describe(Schema<Slider>& s) {
     s.field("value", &Slider::value)
         .field("fillColor", &Slider::fillColor)
-        .field("backColor", &Slider::backColor);
+        .field("backColor", &Slider::backColor)
+        .field("knob", &Slider::knob);
 }
 
 void Slider::set_value(float v) {

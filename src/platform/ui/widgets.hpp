@@ -59,13 +59,20 @@ template <> struct RefText<Label> {
     static std::string text(const Label& label) { return "\"" + label.text + "\""; }
 };
 
-// A coloured rect (named "Image" in scene files).
+// A coloured rect (named "Image" in scene files), drawn turned about its pivot by its object's
+// world z angle (anticlockwise as seen): a dial's needle. Presses still meet the unturned rect.
 class UiImage : public Component {
   public:
     static void describe(Schema<UiImage>& s);
 
     glm::vec4 color{1.0f};     // RGBA 0..1
     bool raycastTarget = true; // whether it takes pointer presses (and hides what is under it)
+    // Reference pixels; below 0 the standard: a button's rounded corners, square elsewhere.
+    // Half the shorter side makes a pill, or a disc of a square.
+    float cornerRadius = -1.0f;
+    // Reference pixels: above 0 only a ring this wide inside the edge is drawn (a dial's rim,
+    // a padlock's shackle); 0 fills the rect.
+    float outline = 0.0f;
 };
 
 // A pressable element. Its click listeners (the scene's onClick bindings, then listeners
@@ -99,6 +106,7 @@ class Slider : public Component {
     float value = 0.0f; // 0..1
     glm::vec4 fillColor{0.2f, 0.7f, 1.0f, 1.0f};
     glm::vec4 backColor{0.15f, 0.15f, 0.15f, 1.0f};
+    bool knob = true; // false: a progress bar, which nothing should invite a finger to drag
 
     void set_value(float v);
 };

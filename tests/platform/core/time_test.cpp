@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace tarmac;
 using namespace tarmac::testing;
 
@@ -166,8 +169,12 @@ TEST_F(Clock, ABackgroundLoadReportsProgressAndCompletesWhileFrozen) {
     engine_->set_time_scale(0.0f);
     auto load = engine_->load_scene_async(1);
     EXPECT_FALSE(load->done());
-    for (int i = 0; i < 2000 && !load->done(); ++i)
+    // Real time for the worker: on a loaded machine thousands of frames can run before it
+    // gets a turn.
+    for (int i = 0; i < 2000 && !load->done(); ++i) {
         frames(1);
+        if (!load->done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_TRUE(load->done());
     EXPECT_EQ(load->progress(), 1.0f);
     EXPECT_EQ(engine_->scene().build_index(), 1);

@@ -56,7 +56,8 @@ TEST(Font, GlyphSlotsCoverTheSetAndFallBackToQuestionMark) {
     EXPECT_EQ(Font::glyph_slot(U'日'), question);
     EXPECT_EQ(Font::glyph_slot(0x7F), question);
     std::vector<int> seen;
-    for (char32_t cp : {U'A', U'z', U'~', U'\u00A0', U'ÿ', U'—', U'→'})
+    for (char32_t cp : {U'A', U'z', U'~', U'\u00A0', U'ÿ', U'—', U'→', U'▶', U'◀', U'‖', U'▲',
+                        U'▼', U'✓', U'✕', U'♪', U'↻'})
         seen.push_back(Font::glyph_slot(cp));
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end())

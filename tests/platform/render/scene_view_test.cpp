@@ -1,6 +1,7 @@
 #include "platform/render/scene_view.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -252,6 +253,72 @@ TEST_F(SceneViewTest, ButtonsShowPressedAndUnavailable) {
     buy.on_pointer_down(0);
     build();
     EXPECT_EQ(frame.ui[0].colour, off); // a held button that cannot be pressed does not darken
+}
+
+// A dial's needle turns about its pivot by its world z angle, anticlockwise as seen, and takes
+// what hangs from it along; presses still meet the unturned rect.
+TEST_F(SceneViewTest, TurnedRectsDrawAboutTheirPivotAndCarryTheirChildren) {
+    open(0, R"({"objects": [
+      {"name": "Needle", "components": [
+        {"type": "UiRect", "pivot": [0.5, 1], "size": [8, 100]}, {"type": "Image"}],
+       "children": [{"name": "Tip", "components": [
+        {"type": "UiRect", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "size": [20, 20]},
+        {"type": "Image"}, {"type": "Label", "text": "0"}]}]},
+      {"name": "Plain", "components": [{"type": "UiRect"}, {"type": "Image"}]}
+    ]})");
+    const glm::vec2 hub{640, 360}, tip{640, 260}; // the pivot and the needle's top, unturned
+    struct Case {
+        float z;          // the needle's world z angle
+        glm::vec2 points; // where the needle's top is drawn, as a unit direction from the hub
+    };
+    const float s113 = std::sin(glm::radians(113.0f)), c113 = std::cos(glm::radians(113.0f));
+    const float s190 = std::sin(glm::radians(190.0f)), c190 = std::cos(glm::radians(190.0f));
+    for (const Case& c : {Case{0, {0, -1}}, Case{90, {-1, 0}}, Case{-90, {1, 0}},
+                          Case{113, {-s113, -c113}},   // 0 mph: down to the left
+                          Case{-190, {s190, -c190}}}) { // 300 mph: just past the bottom
+        SCOPED_TRACE(c.z);
+        object("Needle").transform().set_euler_angles({0, 0, c.z});
+        build();
+        ASSERT_EQ(frame.ui.size(), 4u);
+        const UiElement& needle = frame.ui[0];
+        expect_near(needle.min, {636, 260}); // laid out unturned, turned when drawn
+        expect_near(needle.turn.apply(hub), hub);
+        expect_near(needle.turn.apply(tip), hub + c.points * 100.0f);
+        // The tip and its label ride on the needle's end, unturned against it.
+        for (int i : {1, 2}) {
+            expect_near(frame.ui[i].turn.apply(tip), needle.turn.apply(tip));
+            expect_near(frame.ui[i].turn.x_axis, needle.turn.x_axis);
+        }
+        EXPECT_TRUE(frame.ui[3].turn.identity());
+    }
+    // A child turned on its own adds its turn about its own pivot to its parent's.
+    object("Needle").transform().set_euler_angles({0, 0, 90});
+    object("Tip").transform().set_local_euler_angles({0, 0, 90});
+    build();
+    expect_near(frame.ui[1].turn.apply(tip), frame.ui[0].turn.apply(tip));
+    expect_near(frame.ui[1].turn.x_axis, {-1, 0}); // 180 degrees in all
+    EXPECT_NE(frame.ui[1].turn.x_axis, frame.ui[0].turn.x_axis);
+}
+
+TEST_F(SceneViewTest, CornersRingsAndKnoblessBars) {
+    open(0, R"({"objects": [
+      {"name": "Card", "components": [{"type": "UiRect", "size": [300, 200]},
+        {"type": "Image", "cornerRadius": 24}]},
+      {"name": "Rim", "components": [{"type": "UiRect", "size": [200, 200]},
+        {"type": "Image", "cornerRadius": 100, "outline": 6}]},
+      {"name": "Square", "components": [{"type": "UiRect", "size": [80, 80]},
+        {"type": "Image", "cornerRadius": 0}, {"type": "Button"}]},
+      {"name": "Loading", "components": [{"type": "UiRect", "size": [400, 20]},
+        {"type": "Slider", "value": 0.5, "knob": false}]}
+    ]})");
+    build({1920, 1080});
+    ASSERT_EQ(frame.ui.size(), 5u); // no knob on the bar
+    EXPECT_FLOAT_EQ(frame.ui[0].corner_radius, 24 * 1.5f);
+    EXPECT_FLOAT_EQ(frame.ui[0].outline, 0.0f);
+    EXPECT_FLOAT_EQ(frame.ui[1].corner_radius, 150.0f);
+    EXPECT_FLOAT_EQ(frame.ui[1].outline, 9.0f);
+    EXPECT_FLOAT_EQ(frame.ui[2].corner_radius, 0.0f); // a button asked to be square is
+    expect_near(frame.ui[4].max, {960 + 0, 540 + 15});  // the bar's filled half
 }
 
 TEST_F(SceneViewTest, HiddenUiAndControlsHiddenByAGamepadAreNotDrawn) {

@@ -1,5 +1,6 @@
 #include "platform/store/memory_prefs.hpp"
 
+#include "fault_vfs.hpp"
 #include "store_fixture.hpp"
 
 #include <optional>
@@ -134,6 +135,100 @@ TEST_F(StoreTest, TransactionKeepsBothWritesOrNeitherOnDisk) {
         EXPECT_EQ(prefs->get_int("Level2"), 1);
         prefs.reset();
         EXPECT_EQ(RawDb(file()).column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+// What a payment left on disk: paid (750 coins and the car) or not (1000 and no car). Anything
+// else took the coins and gave nothing, or the other way round.
+std::string on_disk(const fs::path& file, Log& log) {
+    auto prefs = SqlitePrefs::open(file, log);
+    const std::int32_t coins = prefs->get_int("currency");
+    const std::string& car = prefs->get_string("Coupe");
+    if (coins == 750 && car == "Coupe") return "paid";
+    if (coins == 1000 && car.empty()) return "unpaid";
+    return std::to_string(coins) + " coins, car \"" + car + "\"";
+}
+
+class PaymentFaults : public StoreTest {
+  protected:
+    // A fresh file with the wallet at 1000, before each attempt.
+    void fresh() {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::remove(file().string() + suffix);
+        open()->set_int("currency", 1000);
+    }
+    static void pay(Prefs& prefs) {
+        PrefsTransaction payment(prefs);
+        prefs.set_int("currency", prefs.get_int("currency") - 250);
+        prefs.set_string("Coupe", "Coupe");
+        payment.commit();
+    }
+};
+
+// Every file operation of an open and a payment, failed in turn until the n-th is never
+// reached. A payment that returns is on disk; one that throws leaves the game reading the
+// wallet as before. The file is sound and holds both writes or neither: when the failure
+// comes after SQLite wrote the commit out (a failed sync), the next start may find it.
+TEST_F(PaymentFaults, EachFailingFileOperationKeepsBothWritesOrNeither) {
+    int failed = 0;
+    long n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE("failing operation " + std::to_string(n));
+        fresh();
+        bool paid = false;
+        bool reached = false;
+        {
+            FaultVfs vfs(FaultVfs::Mode::fail, n);
+            try {
+                auto prefs = open();
+                try {
+                    pay(*prefs);
+                    paid = true;
+                } catch (const StoreError&) {
+                    ++failed;
+                    EXPECT_EQ(prefs->get_int("currency"), 1000);
+                    EXPECT_EQ(prefs->get_string("Coupe"), "");
+                    EXPECT_FALSE(prefs->in_transaction());
+                }
+            } catch (const StoreError&) {
+                // The open failed: the payment never started.
+            }
+            reached = vfs.fired();
+        }
+        EXPECT_EQ(RawDb(file()).column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+        const std::string found = on_disk(file(), log);
+        if (paid) {
+            EXPECT_EQ(found, "paid");
+        } else {
+            EXPECT_TRUE(found == "paid" || found == "unpaid") << found;
+        }
+        if (!reached) break;
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_TRUE(errors().empty());
+}
+
+// The game killed at each file operation of a payment: the next start finds both writes or
+// neither, and both once the payment had returned.
+TEST_F(PaymentFaults, AKillAtEachFileOperationKeepsBothWritesOrNeither) {
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE("ends at operation " + std::to_string(n));
+        fresh();
+        const int child = run_in_child([&] {
+            FaultVfs vfs(FaultVfs::Mode::exit, n);
+            Log quiet;
+            quiet.set_sink([](Log::Level, std::string_view) {});
+            pay(*SqlitePrefs::open(file(), quiet));
+            return 0;
+        });
+        ASSERT_TRUE(child == 0 || child == FaultVfs::exit_code) << child;
+        const std::string found = on_disk(file(), log);
+        EXPECT_TRUE(found == "paid" || found == "unpaid") << found;
+        if (child == 0) {
+            EXPECT_EQ(found, "paid");
+            break;
+        }
     }
     EXPECT_TRUE(errors().empty());
 }

@@ -68,6 +68,7 @@ void drive_before_step(VehicleRec& v, float step_length) {
     sense.wheels_on_ground = v.status.wheels_on_ground;
     const btVector3 ground = v.ground;
     const DriveCommand cmd = v.model.update(v.input, sense, step_length);
+    v.status.braking = v.input.footbrake < -0.05f && sense.forward_speed > 0.2f;
     for (int i = 0; i < wheel_count; ++i) {
         const WheelCommand& w = cmd.wheels[static_cast<std::size_t>(i)];
         v.vehicle->applyEngineForce(w.engine_force, i);
@@ -109,6 +110,8 @@ void read_after_step(VehicleRec& v) {
         // Read the contact first: placing the wheel for drawing clears it.
         ws.in_contact = w.m_raycastInfo.m_isInContact;
         ws.suspension = w.m_raycastInfo.m_suspensionLength;
+        // Bullet's skid info is 1 while the tyre holds and falls as it slides.
+        ws.slip = ws.in_contact ? std::clamp(1.0f - w.m_skidInfo, 0.0f, 1.0f) : 0.0f;
         if (ws.in_contact) {
             ++s.wheels_on_ground;
             v.ground += w.m_raycastInfo.m_contactNormalWS;

@@ -1,5 +1,6 @@
 #version 300 es
-// Glyphs read their coverage from the atlas; quads from their distance to the rounded edge.
+// Glyphs read their coverage from the atlas; quads (and rings) from their distance to the
+// rounded edge.
 precision highp float;
 in vec2 v_uv;
 in vec4 v_colour;
@@ -15,6 +16,8 @@ void main() {
         vec2 q = abs(v_uv) - v_shape.xy + v_shape.z;
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_shape.z;
         coverage = clamp(0.5 - d, 0.0, 1.0);
+        // A ring keeps only the band -w <= d <= 0 (w = -v_shape.w).
+        if (v_shape.w < 0.0) coverage *= clamp(0.5 + d - v_shape.w, 0.0, 1.0);
     }
     o_colour = vec4(v_colour.rgb, v_colour.a * coverage);
 }

@@ -4,7 +4,8 @@
 layout(location = 0) in vec2 a_position;  // pixels, y down
 layout(location = 1) in vec2 a_uv;        // glyphs: atlas; quads: pixels from the centre
 layout(location = 2) in vec4 a_colour;
-layout(location = 3) in vec4 a_shape;     // half width, half height, corner radius, glyph
+layout(location = 3) in vec4 a_shape;     // half width, half height, corner radius, and
+                                          // 1 glyph, 0 quad, -w a ring w pixels wide
 uniform vec2 u_pixel_to_clip;
 out vec2 v_uv;
 out vec4 v_colour;

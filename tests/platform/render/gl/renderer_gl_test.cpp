@@ -9,6 +9,8 @@
 #include <string>
 
 #include <glm/ext/matrix_transform.hpp>
+#include <glm/common.hpp>
+#include <glm/exponential.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -42,6 +44,14 @@ CameraView camera_looking(glm::vec3 eye, glm::vec3 target, glm::vec3 clear = {0.
     c.view = glm::lookAtLH(eye, target, glm::vec3(0, 1, 0));
     c.clear_colour = glm::vec4(clear, 1.0f);
     return c;
+}
+
+// Colours are sRGB; light adds up in linear light (as the shaders do it).
+glm::vec3 linear(glm::vec3 c) {
+    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
+}
+glm::vec3 srgb(glm::vec3 c) {
+    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(1.0f / 2.2f));
 }
 
 // A light that shows flat colours: all ambient, no sun.
@@ -122,11 +132,12 @@ TEST_F(RendererGl, DrawsALitBoxAndALabel) {
         const glm::vec3 normal = glm::normalize(glm::vec3(model * glm::vec4(n, 0.0f)));
         if (glm::dot(normal, eye - centre) <= 0.0f) continue;
         ++faces_seen;
-        const glm::vec3 sun =
-            f.light.colour * f.light.intensity * std::max(glm::dot(normal, to_light), 0.0f);
+        const glm::vec3 sun = linear(f.light.colour) * f.light.intensity *
+                              std::max(glm::dot(normal, to_light), 0.0f);
         SCOPED_TRACE(::testing::Message() << "face " << n.x << "," << n.y << "," << n.z);
-        expect_colour(img, on_screen(cam, centre),
-                      glm::min(red * (f.light.ambient + sun), glm::vec3(1.0f)), 4.0f / 255.0f);
+        const glm::vec3 lit = linear(red) * (linear(f.light.ambient) + sun);
+        expect_colour(img, on_screen(cam, centre), glm::min(srgb(lit), glm::vec3(1.0f)),
+                      4.0f / 255.0f);
     }
     EXPECT_EQ(faces_seen, 3);
     expect_colour(img, {size.x / 2, 5}, {0.3f, 0.5f, 0.8f}); // sky above the box
@@ -142,7 +153,7 @@ TEST_F(RendererGl, DrawsALitBoxAndALabel) {
         }
     EXPECT_GT(inside, 400);
     EXPECT_EQ(outside, 0);
-    EXPECT_EQ(renderer->stats().ui_batches, 2); // a text size change is the only break
+    EXPECT_EQ(renderer->stats().ui_batches, 1); // text sizes share one glyph page
 }
 
 TEST_F(RendererGl, ReadBackIsTopRowFirst) {
@@ -258,8 +269,8 @@ TEST_F(RendererGl, FogFadesDistantMeshesUnlessTheCameraOptsOut) {
                        glm::vec3(c.distance, c.distance, 0.1f));
         f.draws.push_back(box(wall, colour));
         const Picture img = draw(f);
-        expect_colour(img, {size.x / 2, size.y / 2}, glm::mix(colour, fog, c.fog_amount),
-                      5.0f / 255.0f);
+        expect_colour(img, {size.x / 2, size.y / 2},
+                      srgb(glm::mix(linear(colour), linear(fog), c.fog_amount)), 5.0f / 255.0f);
     }
 }
 
@@ -389,7 +400,48 @@ TEST_F(RendererGl, RoundedQuadsAndLabelsSitInTheirRects) {
     }
 }
 
-TEST_F(RendererGl, UiBatchesBreakOnlyWhenTheTextSizeChanges) {
+// A ring keeps only its band; a turned bar lies where its turn puts it, rounded ends and all.
+TEST_F(RendererGl, RingsAndTurnedQuads) {
+    Frame f;
+    f.add_quad({100, 100}, {300, 300}, {1, 1, 1, 1}, 100.0f, 10.0f);
+    f.add_quad({600, 100}, {620, 300}, {1, 0, 0, 1}, 10.0f);
+    f.ui.back().turn = UiTurn::about({610, 300}, 90.0f); // a needle laid down to the left
+    const Picture img = draw(f);
+    expect_colour(img, {200, 200}, {0, 0, 0}); // the hole
+    expect_colour(img, {200, 105}, {1, 1, 1}); // the band, top and left
+    expect_colour(img, {105, 200}, {1, 1, 1});
+    expect_colour(img, {200, 115}, {0, 0, 0}); // just inside it
+    expect_colour(img, {110, 110}, {0, 0, 0}); // round: the square's corner stays empty
+    expect_colour(img, {450, 300}, {1, 0, 0}); // the turned bar, pointing left from its pivot
+    expect_colour(img, {610, 200}, {0, 0, 0}); // and no longer upright
+}
+
+// The icons of buttons are in the font: each draws ink, none falls back to '?'.
+TEST_F(RendererGl, ButtonIconsDrawFromTheFont) {
+    const Picture question = [&] {
+        Frame f;
+        f.add_text({0, 0}, {200, 100}, "?", 64, {1, 1, 1, 1}, TextAlign::center, TextVAlign::middle);
+        return draw(f);
+    }();
+    for (const char* icon : {"\u25B6", "\u25C0", "\u2016", "\u25B2", "\u25BC", "\u2713",
+                             "\u2715", "\u266A", "\u21BB"}) {
+        SCOPED_TRACE(icon);
+        Frame f;
+        f.add_text({0, 0}, {200, 100}, icon, 64, {1, 1, 1, 1}, TextAlign::center,
+                   TextVAlign::middle);
+        const Picture img = draw(f);
+        int ink = 0, differs = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                ink += rgb(img, {x, y}).r > 0.5f;
+                differs += std::abs(rgb(img, {x, y}).r - rgb(question, {x, y}).r) > 0.5f;
+            }
+        EXPECT_GT(ink, 100);
+        EXPECT_GT(differs, 100);
+    }
+}
+
+TEST_F(RendererGl, UiIsOneBatchWhateverTheTextSizes) {
     Frame f;
     f.add_quad({0, 0}, {100, 100}, {1, 1, 1, 1});
     f.add_text({0, 0}, {300, 50}, "Play", 24, {0, 0, 0, 1});
@@ -401,8 +453,29 @@ TEST_F(RendererGl, UiBatchesBreakOnlyWhenTheTextSizeChanges) {
     f.add_text({0, 200}, {300, 260}, "Shop", 40, {0, 0, 0, 1});
     f.add_quad({0, 300}, {100, 400}, {1, 1, 1, 1});
     f.add_text({0, 300}, {300, 350}, "Quit", 24, {0, 0, 0, 1});
-    draw(f);
-    EXPECT_EQ(renderer->stats().ui_batches, 3);
+    for (int px = 12; px <= 72; px += 12)
+        f.add_text({400, float(px) * 8}, {1200, float(px) * 8 + 90}, "Lap 2/3 1:07",
+                   float(px), {1, 1, 1, 1});
+    const Picture all = draw(f);
+    EXPECT_EQ(renderer->stats().ui_batches, 1);
+    EXPECT_GE(renderer->stats().atlases, 7);
+    // Each line's glyphs are its own size's, from wherever its atlas sits in the page: the
+    // same ink as the line drawn alone.
+    for (int px = 12; px <= 72; px += 12) {
+        SCOPED_TRACE(px);
+        Frame alone;
+        alone.add_text({400, float(px) * 8}, {1200, float(px) * 8 + 90}, "Lap 2/3 1:07",
+                       float(px), {1, 1, 1, 1});
+        const Picture one = draw(alone);
+        int differ = 0, ink = 0;
+        for (int y = px * 8; y < px * 8 + 90; ++y)
+            for (int x = 400; x < 1200; ++x) {
+                ink += rgb(one, {x, y}).r > 0.5f;
+                differ += std::abs(rgb(one, {x, y}).r - rgb(all, {x, y}).r) > 0.1f;
+            }
+        EXPECT_GT(ink, px * 10);
+        EXPECT_LT(differ, ink / 50 + 2);
+    }
 }
 
 // The frame a race sends: ~200 meshes, ~30 labels, shadows, a minimap.
@@ -457,7 +530,7 @@ TEST_F(RendererGl, ASteadyRaceFrameAllocatesNothing) {
     EXPECT_EQ(during, 0);
     EXPECT_EQ(renderer->stats().gl_error, 0u);
     EXPECT_EQ(renderer->stats().mesh_batches, 8); // four meshes, two cameras
-    EXPECT_EQ(renderer->stats().ui_batches, 30);  // the sizes alternate label by label
+    EXPECT_EQ(renderer->stats().ui_batches, 1);   // though the sizes alternate label by label
     Picture img;
     renderer->read_pixels(img, size);
     write_png(TARMAC_BINARY_DIR "/screenshots/render_gl_race_frame.png", img);
