@@ -133,7 +133,7 @@ class DataWalk : public ::testing::TestWithParam<std::string> {
         });
     }
     void TearDown() override {
-        m_engine.reset();
+        reset_engine();
         std::error_code ec;
         fs::remove_all(m_dir, ec);
     }
@@ -147,8 +147,15 @@ class DataWalk : public ::testing::TestWithParam<std::string> {
 
     // The scene open before each attempt: the main menu, or the level select when the main
     // menu itself is the one spoilt.
-    Engine& fresh_engine(int before) {
+    // In the game's order: the services go before the engine whose queue they use.
+    void reset_engine() {
+        m_store.reset();
+        m_ads.reset();
         m_engine.reset();
+    }
+
+    Engine& fresh_engine(int before) {
+        reset_engine();
         m_errors.clear();
         EngineConfig config;
         config.data_dir = m_dir;
@@ -159,6 +166,15 @@ class DataWalk : public ::testing::TestWithParam<std::string> {
         config.wait_for_background_loads = true;
         m_engine = std::make_unique<Engine>(m_registry, m_log, config);
         m_engine->set_physics(std::make_unique<PhysicsWorld>());
+        // The services as the game starts them, from the shipped files.
+        m_ads = std::make_unique<LocalAdService>(
+            read_test_ad_config(DataReader(shipped / "ads_test_mode.json")),
+            std::string(configured_game_id()), m_log, m_engine->services());
+        m_store = std::make_unique<TestStore>(
+            read_test_catalogue(DataReader(shipped / "store_test_catalogue.json")),
+            m_engine->services());
+        m_engine->set_ad_service(m_ads.get());
+        m_engine->set_purchase_service(m_store.get());
         EXPECT_TRUE(m_engine->open_scene(before));
         m_engine->run_frame(1.0 / 60.0);
         EXPECT_TRUE(m_errors.empty()) << m_errors.front();
@@ -166,10 +182,15 @@ class DataWalk : public ::testing::TestWithParam<std::string> {
     }
 
     // Opening scene `index` fails with one error that names `file`, and the scene before stays.
-    void expect_refused(int index, const fs::path& file, const std::string& what) {
+    // A spoilt template needs a fresh engine (its templates are read once per engine); a spoilt
+    // scene file is read anew at every load, so one engine serves a whole walk.
+    void expect_refused(int index, const fs::path& file, const std::string& what,
+                        bool fresh = true) {
         SCOPED_TRACE(what);
         const int before = index == scenes::main_menu ? scenes::level_select : scenes::main_menu;
-        Engine& engine = fresh_engine(before);
+        if (fresh || !m_engine || m_engine->scene().build_index() != before) fresh_engine(before);
+        Engine& engine = *m_engine;
+        m_errors.clear();
         const bool opened = engine.open_scene(index);
         EXPECT_FALSE(opened) << "the spoilt file loaded";
         if (opened) {
@@ -179,8 +200,7 @@ class DataWalk : public ::testing::TestWithParam<std::string> {
         ASSERT_EQ(m_errors.size(), 1u) << ::testing::PrintToString(m_errors);
         EXPECT_NE(m_errors[0].find(file.string()), std::string::npos) << m_errors[0];
         if (what.starts_with("unreadable")) {
-            EXPECT_NE(m_errors[0].find(": cannot read the file"), std::string::npos)
-                << m_errors[0];
+            EXPECT_NE(m_errors[0].find(": cannot read the file"), std::string::npos) << m_errors[0];
         }
         EXPECT_EQ(engine.scene().build_index(), before);
         engine.run_frame(1.0 / 60.0); // and goes on
@@ -198,6 +218,8 @@ class DataWalk : public ::testing::TestWithParam<std::string> {
     std::vector<std::string> m_files;
     std::vector<std::string> m_errors;
     std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<LocalAdService> m_ads;
+    std::unique_ptr<TestStore> m_store;
 };
 
 class SceneWalk : public DataWalk {};
@@ -212,7 +234,7 @@ TEST_P(SceneWalk, EverySpoiltFormIsRefusedAndTheSceneBeforeStays) {
     int cases = 0;
     for (const Spoilt& s : spoil(text, true)) {
         put(path, s);
-        expect_refused(index, path, s.name);
+        expect_refused(index, path, s.name, false);
         ++cases;
     }
     write_file(path, text);
