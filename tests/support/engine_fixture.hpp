@@ -51,6 +51,7 @@ class EngineFixture : public ::testing::Test {
         config.prefs = &prefs;
         config.input = &input;
         config.seed = 7;
+        config.parse_in_steps = parse_in_steps;
         engine_ = std::make_unique<Engine>(registry, log, config);
         return *engine_;
     }
@@ -75,6 +76,7 @@ class EngineFixture : public ::testing::Test {
     Log log;
     MemoryPrefs prefs;
     Input input;
+    bool parse_in_steps = false; // background loads as the browser build runs them
     std::vector<std::string> lines;
     std::unique_ptr<Engine> engine_;
 

@@ -1,5 +1,6 @@
 #include "platform/app/app_main.hpp"
 
+#include "platform/app/browser_loop.hpp"
 #include "platform/app/game.hpp"
 #include "platform/app/options.hpp"
 #include "platform/app/script.hpp"
@@ -39,6 +40,12 @@ int run_headless(Game& game, const Options& options) {
 } // namespace
 
 int app_main(const GameModule& module, int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+    // In the browser there is no command line: the page is the window.
+    (void)argc;
+    (void)argv;
+    return run_browser(module);
+#endif
     Options options;
     try {
         options = parse_options(std::vector<std::string>(argv + 1, argv + argc));

@@ -18,7 +18,13 @@ void callback(void* self, Uint8* stream, int bytes) {
 
 } // namespace
 
-Audio::Audio() {
+Audio::Audio(bool open_now) {
+    if (open_now) open();
+}
+
+void Audio::open() {
+    if (m_opened) return;
+    m_opened = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{};
     want.freq = m_rate;
@@ -36,7 +42,7 @@ Audio::Audio() {
 
 Audio::~Audio() {
     if (m_device) SDL_CloseAudioDevice(m_device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (m_opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 float Audio::engine_pitch(float speed_mph, int gear) {

@@ -9,13 +9,18 @@ namespace tarmac {
 // and gear, and a click for button presses. No sound files to ship or load.
 class Audio {
   public:
-    // Opens the default output device; without one the game stays silent.
-    Audio();
+    // Opens the default output device (later, with open_now false); without one the game
+    // stays silent.
+    explicit Audio(bool open_now = true);
     ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
     bool available() const { return m_device != 0; }
+    // Opens the device if it is not open yet. A browser starts sound only after the player's
+    // first touch, click or key, so the browser build opens it then.
+    void open();
+    bool opened() const { return m_opened; }
 
     // Once per frame: the engine tone to play (silent when `running` is false).
     void set_engine(bool running, float speed_mph, int gear);
@@ -33,6 +38,7 @@ class Audio {
 
   private:
     std::uint32_t m_device = 0;
+    bool m_opened = false;
     int m_rate = 44100;
     std::atomic<float> m_target_pitch{0.0f};
     std::atomic<float> m_target_volume{0.0f};

@@ -11,6 +11,10 @@
 #include "platform/store/sqlite_prefs.hpp"
 #include "platform/ui/register_components.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/store/browser_storage.hpp"
+#endif
+
 #include <SDL.h>
 
 #include <optional>
@@ -44,8 +48,14 @@ Game::Game(const GameModule& module, const Options& options) : m_module(module) 
     config.data_dir = data_dir();
     // Before the store: a game that cannot read its scenes leaves no store file behind.
     config.scene_files = module.scene_files(config.data_dir);
+#ifdef __EMSCRIPTEN__
+    // In the browser: the page's localStorage, and no threads, so loads parse in steps.
+    m_prefs = std::make_unique<LocalStoragePrefs>(std::make_unique<BrowserStorage>(), m_log);
+    config.parse_in_steps = true;
+#else
     m_prefs = SqlitePrefs::open(
         options.prefs ? std::filesystem::path(*options.prefs) : default_prefs_file(), m_log);
+#endif
     config.prefs = m_prefs.get();
     config.input = &m_input;
     if (options.seed) config.seed = *options.seed;

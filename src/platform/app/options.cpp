@@ -1,6 +1,9 @@
 #include "platform/app/options.hpp"
 
+#include "platform/core/compat.hpp"
+
 #include <charconv>
+#include <type_traits>
 
 namespace tarmac {
 namespace {
@@ -8,7 +11,15 @@ namespace {
 template <class T> T number(const std::string& text, const std::string& option) {
     T value{};
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    std::from_chars_result read;
+    if constexpr (std::is_floating_point_v<T>) {
+        double number = 0;
+        read = compat::from_chars(text.data(), end, number);
+        value = static_cast<T>(number);
+    } else {
+        read = std::from_chars(text.data(), end, value);
+    }
+    auto [ptr, ec] = read;
     if (ec != std::errc() || ptr != end)
         throw UsageError(option + " needs a number, not \"" + text + "\"");
     return value;

@@ -2,6 +2,7 @@
 
 #include "platform/ads/ad_service.hpp"
 #include "platform/app/game.hpp"
+#include "platform/core/compat.hpp"
 #include "platform/core/game_module.hpp"
 #include "platform/physics/car_physics.hpp"
 #include "platform/purchasing/purchase_button.hpp"
@@ -30,7 +31,7 @@ int to_int(const std::string& s, const char* what) {
 
 double to_number(const std::string& s, const char* what) {
     double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [p, ec] = compat::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v))
         throw ScriptError(std::string(what) + " must be a number, not \"" + s + "\"");
     return v;
@@ -49,7 +50,7 @@ nlohmann::json scene_value(const std::string& raw) {
         ec == std::errc() && p == raw.data() + raw.size())
         return i;
     double d = 0;
-    if (auto [p, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), d);
+    if (auto [p, ec] = compat::from_chars(raw.data(), raw.data() + raw.size(), d);
         ec == std::errc() && p == raw.data() + raw.size() && std::isfinite(d))
         return d;
     return raw;

@@ -62,12 +62,16 @@ float stick(Sint16 raw) {
     return std::abs(v) < stick_dead_zone ? 0.0f : std::clamp(v, -1.0f, 1.0f);
 }
 
+} // namespace
+
 // The game in a window: SDL events in, engine frames paced to the target frame rate, the
 // scene drawn, the engine tone following the car.
 class WindowApp {
   public:
-    WindowApp(Game& game, GlWindow& window, Renderer& renderer)
-        : m_game(game), m_window(window), m_renderer(renderer), m_view(renderer) {
+    // With sound_after_gesture, the sound opens at the first touch, click or key.
+    WindowApp(Game& game, GlWindow& window, Renderer& renderer, bool sound_after_gesture = false)
+        : m_game(game), m_window(window), m_renderer(renderer), m_view(renderer),
+          m_audio(!sound_after_gesture) {
         game.ui().set_click_hook([this] { m_audio.click(); });
         game.engine().set_render_hook([this] { draw(); });
     }
@@ -138,6 +142,20 @@ class WindowApp {
         }
         return 0;
     }
+
+    // One frame of a loop that someone else drives (the browser's animation frames).
+    void frame(double dt) {
+        pump_events();
+        if (!m_game.engine().quit_requested()) run_frame(dt);
+    }
+
+    // The page went away (hidden, or a phone turned upright): a race pauses and the sound
+    // stops until it is back.
+    void set_away(bool away) {
+        if (away) lose_focus();
+        m_audio.set_paused(away);
+    }
+    bool sound_opened() const { return m_audio.opened(); }
 
   private:
     void run_frame(double dt) {
@@ -254,6 +272,7 @@ class WindowApp {
                 engine.quit();
                 break;
             case SDL_FINGERDOWN: {
+                m_audio.open(); // a gesture: a browser now lets the sound start
                 const int finger = finger_id(e.tfinger.touchId, e.tfinger.fingerId);
                 const glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * screen();
                 // A service's overlay (an advert, the store's dialog) takes it first.
@@ -277,6 +296,8 @@ class WindowApp {
                                             canvas_scale(screen()));
                 break;
             case SDL_KEYDOWN:
+                if (e.type == SDL_KEYDOWN) m_audio.open();
+                [[fallthrough]];
             case SDL_KEYUP:
                 if (const char* name = key_name(e.key.keysym.sym)) {
                     const bool down = e.type == SDL_KEYDOWN;
@@ -347,7 +368,22 @@ class WindowApp {
     bool m_trigger_back = false;
 };
 
-} // namespace
+WindowFrames::WindowFrames(Game& game, GlWindow& window, Renderer& renderer)
+    : m_app(std::make_unique<WindowApp>(game, window, renderer, true)) {}
+
+WindowFrames::~WindowFrames() = default;
+
+void WindowFrames::frame(double dt) {
+    m_app->frame(dt);
+}
+
+void WindowFrames::set_away(bool away) {
+    m_app->set_away(away);
+}
+
+bool WindowFrames::sound_opened() const {
+    return m_app->sound_opened();
+}
 
 int run_window(Game& game, const Options& options) {
     // One pointer path: the mouse is a finger, and touches are not also mouse clicks.

@@ -101,13 +101,17 @@ std::shared_ptr<const AsyncLoad> Engine::load_scene_async(int build_index) {
     check_index(build_index);
     auto state = std::make_shared<AsyncLoad>();
     const std::filesystem::path file = scene_path(build_index);
+    if (m_config.parse_in_steps) {
+        m_async = PendingAsync{build_index, state, {}, std::make_unique<SteppedSceneParse>(file)};
+        return state;
+    }
     // The worker only reads and parses; objects are made on the main thread.
     auto doc = std::async(std::launch::async, [file, state] {
         SceneDoc parsed = parse_scene_file(file);
         state->m_progress = 0.9f;
         return parsed;
     });
-    m_async = PendingAsync{build_index, state, std::move(doc)};
+    m_async = PendingAsync{build_index, state, std::move(doc), nullptr};
     return state;
 }
 
@@ -119,13 +123,23 @@ void Engine::apply_scene_load() {
         return;
     }
     if (!m_async.state) return;
-    if (!m_config.wait_for_background_loads &&
-        m_async.doc.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (m_async.steps) {
+        bool parsed = m_async.steps->step(load_step_budget);
+        while (!parsed && m_config.wait_for_background_loads)
+            parsed = m_async.steps->step(load_step_budget);
+        if (!parsed) {
+            m_async.state->m_progress = 0.9f * m_async.steps->fraction();
+            return;
+        }
+    } else if (!m_config.wait_for_background_loads &&
+               m_async.doc.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         return;
+    }
     PendingAsync pending = std::exchange(m_async, PendingAsync{});
     std::unique_ptr<Scene> next;
     try {
-        next = build_scene(pending.index, pending.doc.get());
+        next = build_scene(pending.index,
+                           pending.steps ? pending.steps->take() : pending.doc.get());
     } catch (const SceneLoadError& e) {
         m_log.error("cannot load scene " + std::to_string(pending.index) + ": " + e.what());
     }

@@ -8,8 +8,10 @@
 #include "platform/core/scene.hpp"
 #include "platform/core/scene_loader.hpp"
 #include "platform/core/service_queue.hpp"
+#include "platform/core/stepped_scene_parse.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -28,8 +30,9 @@ class Input;
 class Prefs;
 class PurchaseService;
 
-// Progress of an asynchronous scene load: the file is parsed on a worker thread (progress
-// rises to 0.9), then the main thread builds the scene at the end of a frame (done).
+// Progress of an asynchronous scene load: the file is parsed on a worker thread, or in steps
+// at the ends of frames where there are no threads (progress rises to 0.9), then the main
+// thread builds the scene at the end of a frame (done).
 class AsyncLoad {
   public:
     float progress() const { return m_progress.load(); }
@@ -50,6 +53,9 @@ struct EngineConfig {
     // A background load that is not ready at the end of a frame is waited for, so that a
     // script sees the same frames on every run (the headless runner sets it).
     bool wait_for_background_loads = false;
+    // Background loads parse on the main thread in steps, one at the end of each frame, for
+    // a build without threads (the browser's).
+    bool parse_in_steps = false;
 };
 
 // The engine of the game: the current scene, the world clock, delayed calls and routines,
@@ -58,6 +64,8 @@ class Engine {
   public:
     static constexpr double max_frame_time = 0.25; // longer frames are cut to this
     static constexpr int max_steps_per_frame = 5;  // physics ticks beyond this are dropped
+    // The main thread's share of a frame for a stepped background parse.
+    static constexpr std::chrono::microseconds load_step_budget{4000};
 
     Engine(const ComponentRegistry& registry, Log& log, EngineConfig config);
     ~Engine();
@@ -180,6 +188,7 @@ class Engine {
         int index = -1;
         std::shared_ptr<AsyncLoad> state;
         std::future<SceneDoc> doc;
+        std::unique_ptr<SteppedSceneParse> steps; // instead of doc, with parse_in_steps
     };
 
     std::filesystem::path scene_path(int build_index) const;

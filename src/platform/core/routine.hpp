@@ -1,6 +1,7 @@
 #pragma once
 
-#include <coroutine>
+#include "platform/core/compat.hpp"
+
 #include <exception>
 #include <utility>
 

@@ -1,5 +1,7 @@
 #include "platform/core/schema.hpp"
 
+#include "platform/core/compat.hpp"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -28,7 +30,7 @@ const OpInfo* ClassInfo::op(std::string_view n) const {
 
 std::string format_float(float value) {
     std::array<char, 64> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    auto [end, ec] = compat::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     if (ec != std::errc()) return "nan";
     return std::string(buffer.data(), end);
 }

@@ -41,7 +41,8 @@ class ContactTracker {
         bool trigger = false;
         int apart = 0; // steps a solid pair has been apart while still counted as touching
         auto operator<=>(const PairKey& o) const {
-            return std::tie(lo.id, hi.id) <=> std::tie(o.lo.id, o.hi.id);
+            if (const auto first = lo.id <=> o.lo.id; first != 0) return first;
+            return hi.id <=> o.hi.id;
         }
         bool operator==(const PairKey& o) const { return lo.id == o.lo.id && hi.id == o.hi.id; }
     };

@@ -18,6 +18,9 @@ struct WindowOptions {
     bool resizable = true;
     bool vsync = true;
     int msaa_samples = 4; // 0 for none; dropped quietly when the GPU has none
+    // Drawable at the screen's own pixels on high-DPI screens. The browser's page sizes its
+    // canvas itself, so there the window is the canvas, pixel for pixel.
+    bool high_dpi = true;
 };
 
 // "1280x720" -> {1280, 720}; nothing for anything else, zero or absurd sizes included.
