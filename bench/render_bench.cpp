@@ -264,10 +264,13 @@ void BM_SceneViewBuild(benchmark::State& state) {
 BENCHMARK(BM_SceneViewBuild)->Unit(benchmark::kMicrosecond);
 
 // A frame of level 1 as the window app makes it: the engine's frame (physics with the car
-// driving, every component) and the scene drawn at 1280x720 and presented. On llvmpipe most
-// of it is rasterising; the figure is the CPU time of this thread.
+// driving, every component) and the scene drawn at 1280x720 and presented, on the graphics
+// setting of the argument (0 low: blob shadows; 1 high: the shadow map). On llvmpipe most of
+// it is rasterising on Mesa's threads; the CPU figure is this thread's, the real time the
+// frame's wall time (1000 / it is the frame rate).
 void BM_DrawnLevelFrame(benchmark::State& state) {
     Gpu& g = gpu();
+    g.renderer.set_shadow_quality(state.range(0) ? ShadowQuality::high : ShadowQuality::low);
     std::string pattern = (std::filesystem::temp_directory_path() / "tarmac-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     const std::filesystem::path dir = pattern;
@@ -302,10 +305,20 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
         for (auto _ : state)
             one_frame();
         news.report(state);
+        const RenderStats& s = g.renderer.stats();
+        // Draw calls: mesh batches of every camera and the shadow map, the UI's, the sky's,
+        // and one each for the blob shadows and the effects when there are any.
+        state.counters["draw_calls"] = s.mesh_batches + s.shadow_map_batches + s.ui_batches +
+                                       s.sky_draws + (s.shadows > 0) + (s.effects > 0);
+        state.counters["mesh_batches"] = s.mesh_batches;
+        state.counters["meshes_drawn"] = s.mesh_instances;
+        state.counters["culled"] = s.culled;
+        state.counters["shadow_map_draws"] = s.shadow_map_batches;
+        state.counters["ui_batches"] = s.ui_batches;
         engine.set_render_hook({});
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_DrawnLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_DrawnLevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace

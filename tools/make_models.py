@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the car models of data/models/: one binary glTF (.glb) per car of the showroom.
+"""Writes the models of data/models/: one binary glTF (.glb) per car of the showroom, and the
+roadside tree.
 
     tools/make_models.py            regenerate data/models
     tools/make_models.py --check    compare data/models with a fresh generation (exit 1 when a
@@ -37,6 +38,8 @@ MATERIALS = {
     "rim": ((0.78, 0.79, 0.8), 0.25, (0, 0, 0)),
     "headlight": ((0.95, 0.95, 0.9), 0.1, (0.75, 0.75, 0.65)),
     "brake_light": ((0.45, 0.03, 0.03), 0.2, (0.28, 0.02, 0.02)),
+    "bark": ((0.36, 0.25, 0.16), 0.95, (0, 0, 0)),
+    "leaves": ((0.2, 0.42, 0.16), 0.9, (0, 0, 0)),
 }
 
 # How each car is shaped, from its rear (t = 0) to its nose (t = 1):
@@ -229,8 +232,10 @@ def car_model(stem, size, radius, half_track, axle):
     front, rear = length / 2, -length / 2
     nose_top = curve(style["belt"], 1.0)
     tail_top = curve(style["belt"], 0.0)
-    mesh.box("trim", (0, sill + 0.1, front - 0.03), (hw * 0.86, 0.09, 0.06))
-    mesh.box("trim", (0, sill + 0.1, rear + 0.03), (hw * 0.86, 0.09, 0.06))
+    # Bumpers in the body's colour over a dark valance, so the tyres below read apart from them.
+    for z, sign in ((front - 0.03, 1), (rear + 0.03, -1)):
+        mesh.box("paint", (0, sill + 0.14, z), (hw * 0.88, 0.07, 0.06))
+        mesh.box("trim", (0, sill + 0.04, z - sign * 0.02), (hw * 0.8, 0.04, 0.05))
     grille_y = min(nose_top - 0.08, sill + 0.32)
     mesh.box("trim", (0, grille_y, front), (hw * 0.35, 0.06, 0.02))
     light_y = max(nose_top - 0.07, sill + 0.2)
@@ -385,6 +390,41 @@ class Glb:
                 struct.pack("<II", len(self.bin), 0x004E4942) + bytes(self.bin))
 
 
+def icosahedron(mesh, material, centre, radii):
+    """A low-poly ball: twenty flat faces, which read as foliage from any side."""
+    g = (1 + math.sqrt(5)) / 2
+    v = [(-1, g, 0), (1, g, 0), (-1, -g, 0), (1, -g, 0), (0, -1, g), (0, 1, g), (0, -1, -g),
+         (0, 1, -g), (g, 0, -1), (g, 0, 1), (-g, 0, -1), (-g, 0, 1)]
+    faces = [(0, 11, 5), (0, 5, 1), (0, 1, 7), (0, 7, 10), (0, 10, 11), (1, 5, 9), (5, 11, 4),
+             (11, 10, 2), (10, 7, 6), (7, 1, 8), (3, 9, 4), (3, 4, 2), (3, 2, 6), (3, 6, 8),
+             (3, 8, 9), (4, 9, 5), (2, 4, 11), (6, 2, 10), (8, 6, 7), (9, 8, 1)]
+    n = math.sqrt(1 + g * g)
+    p = [(centre[0] + x / n * radii[0], centre[1] + y / n * radii[1], centre[2] + z / n * radii[2])
+         for x, y, z in v]
+    for a, b, c in faces:
+        mid = [(p[a][k] + p[b][k] + p[c][k]) / 3 - centre[k] for k in range(3)]
+        mesh.polygon(material, [p[a], p[b], p[c]], tuple(mid))
+
+
+def tree_file():
+    """A roadside tree: a six-sided trunk under two lumps of leaves, its foot at its origin."""
+    mesh = Mesh()
+    sides = 6
+    ring = lambda r, y: [(r * math.cos(2 * math.pi * k / sides), y, r * math.sin(2 * math.pi * k / sides))
+                         for k in range(sides)]
+    low, high = ring(0.28, 0.0), ring(0.2, 3.2)
+    for k in range(sides):
+        k2 = (k + 1) % sides
+        mid = ((low[k][0] + low[k2][0]) / 2, 0, (low[k][2] + low[k2][2]) / 2)
+        mesh.quad("bark", low[k], low[k2], high[k2], high[k], mid)
+    icosahedron(mesh, "leaves", (0, 4.0, 0), (2.1, 2.0, 2.1))
+    icosahedron(mesh, "leaves", (0.5, 5.4, 0.3), (1.4, 1.4, 1.4))
+    glb = Glb()
+    root = glb.node("Tree", glb.mesh("tree", mesh))
+    glb.doc["scenes"] = [{"nodes": [root]}]
+    return glb.bytes()
+
+
 def model_file(stem, size, tuning):
     w, _, length = size
     radius = tuning.get("wheelRadius", 0.34)
@@ -402,8 +442,10 @@ def model_file(stem, size, tuning):
 
 
 def generate():
-    return {stem + ".glb": model_file(stem, size, tuning)
-            for stem, _, _, _, size, tuning in cars.CARS}
+    files = {stem + ".glb": model_file(stem, size, tuning)
+             for stem, _, _, _, size, tuning in cars.CARS}
+    files["tree.glb"] = tree_file()
+    return files
 
 
 def main():

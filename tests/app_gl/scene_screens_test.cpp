@@ -1,18 +1,23 @@
-// The real game in a window (under Xvfb): every scene draws, and its title label lands in the
-// rect its layout gives it.
+// The real game in a window (under Xvfb): the staged screens draw their key elements in their
+// rects, touches, focus, the screenshot option and the services' overlays.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -48,74 +53,183 @@ std::vector<std::string> lines_of(const fs::path& file) {
     return out;
 }
 
-TEST(SceneScreens, EverySceneDrawsItsTitleInItsRect) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("tarmac-screens-" + std::to_string(std::random_device{}()));
+// A staged screen of tools/screens/: its script, the sizes it is taken at and its checks.
+struct Stage {
+    std::string name;
+    std::vector<std::string> body;
+    std::vector<std::string> sizes;
+    struct Check {
+        bool text; // else a fill
+        std::string object;
+    };
+    std::vector<Check> checks;
+};
+
+std::vector<Stage> stages() {
+    std::vector<Stage> out;
+    for (const auto& entry : fs::directory_iterator(fs::path(TARMAC_SOURCE_DIR) / "tools/screens")) {
+        if (entry.path().extension() != ".tarmac") continue;
+        Stage stage{entry.path().stem().string(), {}, {}, {}};
+        for (const std::string& line : lines_of(entry.path())) {
+            std::istringstream words(line);
+            std::string mark, what;
+            words >> mark >> what;
+            if (mark != "#=") {
+                stage.body.push_back(line);
+            } else if (what == "sizes") {
+                for (std::string size; words >> size;)
+                    stage.sizes.push_back(size);
+            } else if (what == "text" || what == "fill") {
+                std::string object;
+                words >> object;
+                stage.checks.push_back({what == "text", object});
+            } else {
+                ADD_FAILURE() << entry.path() << ": unknown check \"" << what << "\"";
+            }
+        }
+        out.push_back(std::move(stage));
+    }
+    std::sort(out.begin(), out.end(), [](const Stage& a, const Stage& b) { return a.name < b.name; });
+    return out;
+}
+
+struct Colour {
+    float r = 0, g = 0, b = 0, a = 1;
+};
+
+bool near(const unsigned char* p, const Colour& c, int tolerance) {
+    return std::abs(p[0] - c.r * 255) <= tolerance && std::abs(p[1] - c.g * 255) <= tolerance &&
+           std::abs(p[2] - c.b * 255) <= tolerance;
+}
+
+// A label's ink: pixels of its colour near its rect, all of them inside it.
+void check_text(const Png& png, float x, float y, float w, float h, const Colour& c) {
+    // Wide to the sides, where a line too long for its rect would run out; narrow above and
+    // below, where a plate's edge may end and the world begin.
+    const int margin_x = 6, margin_y = 2, slack = 3;
+    int count = 0, lo_x = png.width, lo_y = png.height, hi_x = -1, hi_y = -1;
+    for (int py = std::max(0, int(y) - margin_y); py < std::min(png.height, int(y + h) + margin_y);
+         ++py)
+        for (int px = std::max(0, int(x) - margin_x);
+             px < std::min(png.width, int(x + w) + margin_x); ++px)
+            if (near(png.at(px, py), c, 32)) {
+                ++count;
+                lo_x = std::min(lo_x, px), hi_x = std::max(hi_x, px);
+                lo_y = std::min(lo_y, py), hi_y = std::max(hi_y, py);
+            }
+    ASSERT_GT(count, 12) << "no ink of its colour";
+    EXPECT_GE(lo_x, x - slack);
+    EXPECT_LE(hi_x, x + w + slack);
+    EXPECT_GE(lo_y, y - slack);
+    EXPECT_LE(hi_y, y + h + slack);
+}
+
+// An image covering its rect: just inside the middle of each edge it shows its own colour
+// (or, translucent, one colour over whatever is behind).
+void check_fill(const Png& png, float x, float y, float w, float h, const Colour& c) {
+    const float in = 7;
+    const int points[4][2] = {{int(x + w / 2), int(y + in)},
+                              {int(x + w / 2), int(y + h - in)},
+                              {int(x + in), int(y + h / 2)},
+                              {int(x + w - in), int(y + h / 2)}};
+    for (const auto& p : points) {
+        ASSERT_TRUE(p[0] >= 0 && p[1] >= 0 && p[0] < png.width && p[1] < png.height)
+            << "off the screen";
+        const unsigned char* got = png.at(p[0], p[1]);
+        if (c.a >= 1.0f) {
+            EXPECT_TRUE(near(got, c, 6)) << "at " << p[0] << ", " << p[1] << ": " << int(got[0])
+                                         << " " << int(got[1]) << " " << int(got[2]);
+        } else {
+            const unsigned char* first = png.at(points[0][0], points[0][1]);
+            EXPECT_TRUE(near(got, {first[0] / 255.0f, first[1] / 255.0f, first[2] / 255.0f}, 10))
+                << "at " << p[0] << ", " << p[1];
+        }
+    }
+}
+
+// Every staged screen at each of its sizes: the picture is not blank, each checked label's
+// ink lies in its rect and each checked image fills its rect. The pictures stay in the build
+// folder's screens/ for a person to look at.
+TEST(StagedScreens, KeyElementsSitInTheirRects) {
+    const std::vector<Stage> all = stages();
+    ASSERT_GE(all.size(), 15u);
+    const fs::path dir = fs::path(TARMAC_BINARY_DIR) / "screens";
     fs::create_directories(dir);
-    const std::string game =
-        std::string("'") + TARMAC_BINARY_DIR + "/tarmac' --prefs '" + (dir / "p.db").string() + "'";
-    std::ostringstream shots, rects;
-    for (int i = 0; i < 9; ++i) {
-        shots << "load " << i << "\nframes 2\nscreenshot \""
-              << (dir / ("scene" + std::to_string(i) + ".png")).string() << "\"\n";
-        rects << "load " << i << "\nrect Title\n";
+    std::set<std::string> sizes;
+    for (const Stage& s : all)
+        sizes.insert(s.sizes.begin(), s.sizes.end());
+    // One run of the game per size, the sizes at once: each run takes every stage of its size
+    // and, after each picture, asks for the rects and colours the checks need.
+    std::vector<std::future<void>> runs;
+    for (const std::string& size : sizes) {
+        std::ostringstream script;
+        for (const Stage& s : all) {
+            if (std::find(s.sizes.begin(), s.sizes.end(), size) == s.sizes.end()) continue;
+            for (const std::string& line : s.body)
+                script << (line == "screenshot SHOT"
+                               ? "screenshot \"" + (dir / (s.name + "-" + size + ".png")).string() + "\""
+                               : line)
+                       << "\n";
+            for (const Stage::Check& c : s.checks)
+                script << "rect " << c.object << " " << size << "\nget " << c.object
+                       << (c.text ? "/Label.color" : "/Image.color") << "\n";
+        }
+        std::ofstream(dir / ("stage-" + size + ".tarmac")) << script.str();
+        fs::remove(dir / ("progress-" + size + ".db"));
+        runs.push_back(std::async(std::launch::async, [dir, size] {
+            run(std::string("'") + TARMAC_BINARY_DIR + "/tarmac' --prefs '" +
+                (dir / ("progress-" + size + ".db")).string() + "' --window " + size +
+                " --script '" + (dir / ("stage-" + size + ".tarmac")).string() + "' > '" +
+                (dir / ("out-" + size + ".txt")).string() + "'");
+        }));
     }
-    std::ofstream(dir / "shots.tarmac") << shots.str();
-    std::ofstream(dir / "rects.tarmac") << rects.str();
-    run(game + " --window 1280x720 --script '" + (dir / "shots.tarmac").string() + "' > /dev/null");
-    run(game + " --headless --script '" + (dir / "rects.tarmac").string() + "' > '" +
-        (dir / "rects.out").string() + "'");
-    // The replies only: the showroom's car also logs its missing pedal buttons.
-    std::vector<std::string> rect_lines;
-    for (const std::string& line : lines_of(dir / "rects.out"))
-        if (line.rfind("= ", 0) == 0) rect_lines.push_back(line);
-    ASSERT_EQ(rect_lines.size(), 9u);
+    for (auto& r : runs)
+        r.get();
 
-    for (int i = 0; i < 9; ++i) {
-        SCOPED_TRACE("scene " + std::to_string(i));
-        const Png png = load(dir / ("scene" + std::to_string(i) + ".png"));
-        ASSERT_TRUE(png.data) << "no screenshot";
-        ASSERT_EQ(png.width, 1280);
-        ASSERT_EQ(png.height, 720);
-        // Not blank: a drawn scene has many colours (text edges alone give dozens).
-        std::set<int> colours;
-        for (int y = 0; y < png.height; y += 3)
-            for (int x = 0; x < png.width; x += 3) {
-                const unsigned char* p = png.at(x, y);
-                colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
-            }
-        EXPECT_GT(colours.size(), 20u);
-
-        // The title's white text lies inside its rect: find the bright pixels around the rect.
-        float rx, ry, rw, rh;
-        ASSERT_EQ(std::sscanf(rect_lines[i].c_str(), "= %f %f %f %f", &rx, &ry, &rw, &rh), 4)
-            << rect_lines[i];
-        // Wide to the sides, narrow above and below: a level's white lane stripes run up to
-        // the horizon just under its title. Only the text's own white counts: the clouds of a
-        // level's sky are bright too, but never that white.
-        const int margin = 60;
-        const int v_margin = 10;
-        int lo_x = png.width, lo_y = png.height, hi_x = -1, hi_y = -1, bright = 0;
-        for (int y = std::max(0, int(ry) - v_margin);
-             y < std::min(png.height, int(ry + rh) + v_margin); ++y)
-            for (int x = std::max(0, int(rx) - margin);
-                 x < std::min(png.width, int(rx + rw) + margin); ++x) {
-                const unsigned char* p = png.at(x, y);
-                if (p[0] > 242 && p[1] > 242 && p[2] > 242) {
-                    ++bright;
-                    lo_x = std::min(lo_x, x), hi_x = std::max(hi_x, x);
-                    lo_y = std::min(lo_y, y), hi_y = std::max(hi_y, y);
+    for (const std::string& size : sizes) {
+        SCOPED_TRACE(size);
+        int width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(size.c_str(), "%dx%d", &width, &height), 2);
+        const float scale = std::min(width / 1280.0f, height / 720.0f);
+        std::vector<std::string> replies;
+        for (const std::string& line : lines_of(dir / ("out-" + size + ".txt")))
+            if (line.rfind("= ", 0) == 0) replies.push_back(line);
+        std::size_t next = 0;
+        for (const Stage& s : all) {
+            if (std::find(s.sizes.begin(), s.sizes.end(), size) == s.sizes.end()) continue;
+            SCOPED_TRACE(s.name);
+            const Png png = load(dir / (s.name + "-" + size + ".png"));
+            ASSERT_TRUE(png.data) << "no screenshot";
+            ASSERT_EQ(png.width, width);
+            ASSERT_EQ(png.height, height);
+            std::set<int> colours;
+            for (int y = 0; y < png.height; y += 3)
+                for (int x = 0; x < png.width; x += 3) {
+                    const unsigned char* p = png.at(x, y);
+                    colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
                 }
+            EXPECT_GT(colours.size(), 20u) << "blank";
+            for (const Stage::Check& c : s.checks) {
+                SCOPED_TRACE(c.object);
+                ASSERT_LT(next + 1, replies.size()) << "the run stopped early";
+                float x, y, w, h;
+                ASSERT_EQ(std::sscanf(replies[next].c_str(), "= %f %f %f %f", &x, &y, &w, &h), 4)
+                    << replies[next];
+                Colour colour;
+                char kind[32];
+                ASSERT_EQ(std::sscanf(replies[next + 1].c_str(), "= %31s %f %f %f %f", kind,
+                                      &colour.r, &colour.g, &colour.b, &colour.a),
+                          5)
+                    << replies[next + 1];
+                next += 2;
+                if (c.text)
+                    check_text(png, x * scale, y * scale, w * scale, h * scale, colour);
+                else
+                    check_fill(png, x * scale, y * scale, w * scale, h * scale, colour);
             }
-        EXPECT_GT(bright, 100) << "no title text drawn near its rect";
-        EXPECT_GE(lo_x, rx - 2);
-        EXPECT_LE(hi_x, rx + rw + 2);
-        EXPECT_GE(lo_y, ry - 2);
-        EXPECT_LE(hi_y, ry + rh + 2);
-        // Centred text: its middle near the rect's middle.
-        EXPECT_NEAR((lo_x + hi_x) / 2.0, rx + rw / 2.0, 8.0);
+        }
+        EXPECT_EQ(next, replies.size()) << "replies left over";
     }
-    fs::remove_all(dir);
 }
 
 } // namespace
@@ -272,7 +386,7 @@ pref get-int currency
     // The advert covers the menu's buttons with its backdrop.
     const Png cover = load(advert);
     ASSERT_TRUE(cover.data);
-    const unsigned char* watch = cover.at(30, 150); // the menu's orange button lies here
+    const unsigned char* watch = cover.at(170, 170); // the menu's orange Play lies here
     EXPECT_LT(watch[0], 40);
     fs::remove_all(dir);
 }

@@ -236,6 +236,7 @@ TEST(MalformedScript, StopsWithStatusTwoNamingTheLine) {
         {"scene\nwhere Nobody\n", "no active object named \"Nobody\""},
         {"scene\nrect Title 1560\n", "expected: rect NAME [WxH]"},
         {"scene\nrect Title 0x720\n", "width and height must be above 0"},
+        {"scene\nactive Title maybe\n", "expected: active NAME [true|false]"},
     };
     const std::string game = std::string("'") + TARMAC_BINARY_DIR +
                              "/tarmac' --headless --prefs '" +

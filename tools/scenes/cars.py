@@ -84,3 +84,25 @@ def car(stem, name, price, colour, size, tuning):
                            {"type": "CarUserControl", "carName": name, "carPrice": price},
                            {"type": "CarLook"}, {"type": "SkidMarks"}, {"type": "TyreSmoke"}],
             "children": children}
+
+
+# What draws a car, and nothing that makes one drive.
+_LOOK = {"MeshRenderer", "ModelRenderer"}
+
+
+def display(index):
+    """The drawn parts of the catalogue's car `index`, as children for a prop of a menu's stage:
+    no controller, no collider, no tag, no entry, so nothing finds it or drives it."""
+    stem, name, price, colour, size, tuning = CARS[index]
+    template = templates()[stem]
+
+    def look(o):
+        out = {k: v for k, v in o.items() if k not in ("components", "children", "tag")}
+        kept = [c for c in o.get("components", []) if c["type"] in _LOOK]
+        if kept:
+            out["components"] = kept
+        children = [look(c) for c in o.get("children", []) if c.get("name") != names.CAR_POS]
+        if children:
+            out["children"] = children
+        return out
+    return [look(c) for c in template.get("children", []) if c.get("name") != names.CAR_POS]

@@ -8,6 +8,8 @@ moving an object changes no other object's id, and objects nobody references car
 import hashlib
 import json
 
+from . import ui_style
+
 
 class GeneratorError(Exception):
     pass
@@ -127,48 +129,38 @@ def template_file(name, root):
     return dump(finish([root], name + ".json")[0])
 
 
-# UI pieces, on the 1280x720 reference canvas.
+# UI pieces, on the 1280x720 reference canvas, in the game's look (ui_style.py).
 
 def rect(anchor=(0.5, 0.5), position=(0, 0), size=(100, 100), anchor_max=None, pivot=(0.5, 0.5)):
-    return {"type": "UiRect", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-            "pivot": list(pivot), "position": list(position), "size": list(size)}
+    return ui_style.rect(anchor, position, size, anchor_max, pivot)
 
 
 def fill():
     """A rect covering its parent (or the screen)."""
-    return rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1))
+    return ui_style.fill()
 
 
-def label(name, text, anchor=(0.5, 0.5), position=(0, 0), size=(600, 60), font=32):
-    size = (size[0], max(size[1], round(font * 1.5)))  # room for ascenders and descenders
-    return {"name": name, "components": [rect(anchor, position, size),
-                                         {"type": "Label", "text": text, "fontSize": font}]}
+def label(name, text, anchor=(0.5, 0.5), position=(0, 0), size=(600, 60), font=ui_style.BODY,
+          colour=ui_style.INK, align="center"):
+    return ui_style.text(name, text, anchor, position, size, font, colour, align)
 
 
-def button(name, text, on_click=None, anchor=(0.5, 0.5), position=(0, 0), size=(300, 100),
-           active=True):
-    """A blue button with its label. Without `on_click` the button is bound where it is used
-    (an override of a template copy)."""
-    clicks = {"type": "Button"}
-    if on_click is not None:
-        clicks["onClick"] = [on_click]
-    return {"name": name, "active": active,
-            "components": [rect(anchor, position, size),
-                           {"type": "Image", "color": [0.16, 0.42, 0.86, 1]}, clicks],
-            "children": [{"name": name + "Label",
-                          "components": [fill(), {"type": "Label", "text": text, "fontSize": 34}]}]}
+def button(name, text, on_click=None, anchor=(0.5, 0.5), position=(0, 0), size=(320, 100),
+           active=True, kind="secondary"):
+    """A button with its label (ui_style.button). Without `on_click` the button is bound where
+    it is used (an override of a template copy)."""
+    return ui_style.button(name, text, on_click, anchor, position, size, kind, active)
 
 
-def panel(name, title, children, active=False):
-    """A dimmed full-screen panel with a title, hidden until a component shows it."""
-    return {"name": name, "active": active,
-            "components": [fill(), {"type": "Image", "color": [0, 0, 0, 0.75]}],
-            "children": [label(name + "Title", title, position=(0, -220), font=48)] + children}
+def panel(name, title, children, active=False, **look):
+    """A panel hidden until a component shows it: a scrim and a card with the title
+    (ui_style.panel)."""
+    return ui_style.panel(name, title, children, active=active, **look)
 
 
-def background(color):
+def background(color=ui_style.BACKDROP):
     return {"name": "Background",
-            "components": [fill(), {"type": "Image", "color": color, "raycastTarget": False}]}
+            "components": [fill(), {"type": "Image", "color": list(color), "raycastTarget": False}]}
 
 
 def pace():

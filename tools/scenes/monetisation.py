@@ -20,7 +20,8 @@ import json
 import os
 
 from . import catalogue
-from .common import GeneratorError, binding, button, fill, label, panel, rect, ref
+from . import ui_style as ui
+from .common import GeneratorError, binding, ref
 
 STORE_CATALOGUE = os.path.join(catalogue.DATA, "store_test_catalogue.json")
 # Coins per product of the store's catalogue.
@@ -43,50 +44,57 @@ def products():
 
 
 def main_menu():
-    """The main menu's rewarded button, banner and coin shop."""
+    """The main menu's rewarded button and coin shop button (in its top bar), banner and coin
+    shop."""
     return [
-        {"name": "WatchVideo", "components": [
-            rect((0, 0.5), (40, -40), (360, 100), pivot=(0, 0.5)),
-            {"type": "Image", "color": [0.85, 0.55, 0.1, 1]},
-            {"type": "Button"},
-            {"type": "RewardedAdsScript"}],
-         "children": [{"name": "WatchVideoLabel", "components": [
-             fill(), {"type": "Label", "text": "Watch a video: +10", "fontSize": 32}]}]},
+        ui.button("WatchVideo", "\u25B6 Watch a video: +10", anchor=(1, 0), pivot=(1, 0),
+                  position=(-(ui.EDGE + 220 + 16), ui.TOP), size=(390, ui.TOUCH), font=ui.BODY,
+                  kind="coin", extra=[{"type": "RewardedAdsScript"}]),
         {"name": "Banner", "components": [{"type": "BannerAdScript"}]},
         {"name": SHOP, "components": [
             {"type": "CoinShop", "shop": ref(SHOP_PANEL)}, {"type": "Littlecoinper"}]},
-        button("OpenCoinShop", "Buy coins", binding(SHOP, "CoinShop.Open"), anchor=(0, 0.5),
-               position=(220, 80), size=(360, 100)),
+        ui.button("OpenCoinShop", "+ Coins", binding(SHOP, "CoinShop.Open"), anchor=(0, 0),
+                  pivot=(0, 0), position=(ui.CORNER + 230 + 16, ui.TOP), size=(190, ui.TOUCH),
+                  font=ui.BODY, kind="coin"),
         coin_shop_panel(),
     ]
 
 
+PACK_SIZE = (290, 240)
+
+
 def coin_shop_panel():
     ids = products()
-    packs = [pack(product, (i - (len(ids) - 1) / 2) * 360) for i, product in enumerate(ids)]
-    shop = panel(SHOP_PANEL, "Coin shop", packs + [
-        button("CloseCoinShop", "Close", binding(SHOP, "CoinShop.Close"), position=(0, 200),
-               size=(240, 90))])
-    # Darker than the race's panels: the menu's buttons must not show through the packs.
-    next(c for c in shop["components"] if c["type"] == "Image")["color"] = [0.05, 0.06, 0.09, 0.96]
-    return shop
+    xs = ui.column(len(ids), PACK_SIZE[0] + 30)
+    packs = [pack(product, x) for product, x in zip(ids, xs)]
+    width = len(ids) * (PACK_SIZE[0] + 30) + 50
+    return ui.panel(SHOP_PANEL, "Coins", packs + [
+        ui.text("CoinShopNote", "Coins buy cars and races on locked tracks", position=(0, -150),
+                size=(width - 80, 42), font=ui.CAPTION, colour=ui.INK_DIM),
+        ui.button("CloseCoinShop", "Close", binding(SHOP, "CoinShop.Close"), anchor=(0.5, 1),
+                  pivot=(0.5, 1), position=(0, -28), size=(200, ui.TOUCH), kind="quiet",
+                  font=ui.BODY)], size=(width, 540))
 
 
 def pack(product, x):
-    """A purchase button of one product: its title and price come from the store."""
+    """A purchase button of one product: "+N coins" and the store's price, so the real price
+    never reads as the game's own "$"."""
     name = "Pack_" + product
-    at = f"{SHOP_PANEL}/{name}/"
-    return {"name": name, "components": [
-        rect(position=(x, 0), size=(320, 200)),
-        {"type": "Image", "color": [0.16, 0.42, 0.86, 1]},
-        {"type": "Button"},
-        {"type": "PurchaseButton", "productId": product,
-         "titleText": ref(at + name + "Title"), "priceText": ref(at + name + "Price"),
-         "onPurchaseComplete": [binding(SHOP, "Littlecoinper.OnPurchasecomplete",
-                                        [PACK_COINS[product]])],
-         "onPurchaseFailed": [binding(SHOP, "Littlecoinper.Onpurchasefailure")]}],
-        "children": [label(name + "Title", product, position=(0, -35), size=(300, 60), font=36),
-                     label(name + "Price", "", position=(0, 45), size=(300, 50), font=30)]}
+    at = f"{SHOP_PANEL}/{SHOP_PANEL}Card/{name}/"
+    return ui.card(name, position=(x, 20), size=PACK_SIZE, colour=ui.SURFACE_EDGE, touch=True,
+                   extra=[{"type": "Button"},
+                          {"type": "PurchaseButton", "productId": product,
+                           "priceText": ref(at + name + "PricePlate/" + name + "Price"),
+                           "onPurchaseComplete": [binding(SHOP, "Littlecoinper.OnPurchasecomplete",
+                                                          [PACK_COINS[product]])],
+                           "onPurchaseFailed": [binding(SHOP, "Littlecoinper.Onpurchasefailure")]}],
+                   children=[
+                       ui.coin(name + "Coin", position=(0, -70), diameter=56),
+                       ui.text(name + "Title", f"+{PACK_COINS[product]} coins", position=(0, 0),
+                               size=(PACK_SIZE[0] - 20, 54), font=ui.BUTTON),
+                       ui.plate(name + "PricePlate", anchor=(0.5, 1), pivot=(0.5, 1), position=(0, -18),
+                                size=(PACK_SIZE[0] - 40, 60), colour=ui.ACCENT, children=[
+                                    ui.filling_text(name + "Price", "", font=ui.BODY)])])
 
 
 def interstitial():

@@ -1,83 +1,92 @@
 """The read-outs that several scenes show: the race speedometer, the distance and the wallet.
 
-The speedometer's needle turns by its world rotation about z, which the UI does not draw, so
-the dial is a small world of its own: a face and a needle far from every track, filmed by an
-orthographic camera that draws them over the bottom centre of the screen. The speed and gear
-labels sit on it in the UI."""
-from .common import label, rect, ref
+The speedometer is a dial of the UI: AnalogueSpeedBehaviour turns its needle by the needle
+object's world z angle, which the UI draws as a turn about the object's pivot, anticlockwise
+as seen: up at 0, so 0 mph points down to the left (113) and 300 mph just past the bottom
+(-190). Ticks every 50 mph stand at the needle's angles for those speeds."""
+from . import ui_style as ui
+from .common import ref
 
-# Far beyond every other camera's reach (their far clip is 1000 m), so that only the dial's
-# own camera sees it.
-DIAL_AT = [5000, 0, 0]
-DIAL_RADIUS = 1.0
-# The dial camera's corner of the screen, from the bottom left, and the UI rect over it.
-DIAL_VIEWPORT = [0.4, 0.0, 0.2, 0.32]
-DIAL_FACE = [0.08, 0.09, 0.11, 1]
-NEEDLE = [0.95, 0.2, 0.12, 1]
-MARK = [0.85, 0.85, 0.85, 1]
-# The needle's roll at 0 and at 300 mph (AnalogueSpeedBehaviour's minAngle and maxAngle).
-ZERO_ROLL, FULL_ROLL = 113, -190
+# AnalogueSpeedBehaviour's minAngle and maxAngle: the needle's angle at 0 and at 300 mph.
+ZERO_ANGLE, FULL_ANGLE = 113, -190
+DIAL = 210                  # the dial's diameter
+# The dial's centre from the bottom right corner: above the pedals.
+DIAL_CENTRE = (-175, -300)
+
+
+def needle_angle(mph):
+    return ZERO_ANGLE + (FULL_ANGLE - ZERO_ANGLE) * mph / 300
 
 
 def speedometer(at):
-    """The dial (camera, face, marks, needle) and the labels, below the HUD's root `at`."""
-    x, y, z = DIAL_AT
-    marks = [mark(f"Mark{mph}", ZERO_ROLL + (FULL_ROLL - ZERO_ROLL) * mph / 300)
-             for mph in range(0, 301, 50)]
-    # The dial's labels over the camera's rect: the reference canvas is 1280 x 720.
-    centre_up = (DIAL_VIEWPORT[1] + DIAL_VIEWPORT[3] / 2) * 720
-    dial = {"name": "Dial", "position": [x, y, z], "children": [
-        {"name": "DialCamera", "position": [0, 0, -5],
-         "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 1.15,
-                         "viewportRect": DIAL_VIEWPORT, "depth": 2, "clearFlags": "depth",
-                         "nearClip": 0.1, "farClip": 20, "fog": False}]},
-        {"name": "DialFace", "rotation": [90, 0, 0],
-         "scale": [2 * DIAL_RADIUS, 0.05, 2 * DIAL_RADIUS],
-         "components": [{"type": "MeshRenderer", "mesh": "cylinder", "color": DIAL_FACE}]},
-        {"name": "Marks", "position": [0, 0, -0.05], "children": marks},
-        # Turned about its own position: the bar is its child, from the centre outwards.
-        {"name": "Needle", "position": [0, 0, -0.1], "children": [
-            {"name": "NeedleBar", "position": [0, 0.4, 0], "scale": [0.06, 0.8, 0.02],
-             "components": [{"type": "MeshRenderer", "mesh": "box", "color": NEEDLE}]}]},
+    """The dial (face, rim, ticks, needle, speed and "mph"), the gear beside it and the
+    component that drives them, below the HUD's root `at`."""
+    dial = at + "Dial/"
+    r = DIAL / 2
+    ticks = [tick(f"Tick{mph}", needle_angle(mph), major=mph % 100 == 0) for mph in range(0, 301, 50)]
+    face = {"name": "Dial", "components": [
+        ui.rect((1, 1), DIAL_CENTRE, (DIAL, DIAL)), ui.image(ui.PLATE, r)], "children": [
+        {"name": "DialRim", "components": [ui.fill(), ui.image(ui.INK_DIM, r, outline=3)]},
+        *ticks,
+        # Turned about the dial's centre; the bar rides on it between the rim and the number.
+        {"name": "Needle", "rotation": [0, 0, ZERO_ANGLE], "components": [ui.fill()], "children": [
+            {"name": "NeedleBar", "components": [
+                ui.rect((0.5, 0.5), (0, -r * 0.52), (7, r * 0.42), pivot=(0.5, 1)),
+                ui.image(ui.NEEDLE, 3.5)]}]},
+        ui.text("SpeedText", "0", position=(0, -12), size=(112, 48), font=ui.NUMBER),
+        ui.text("SpeedUnit", "mph", position=(0, 30), size=(100, 42), font=ui.CAPTION,
+                colour=ui.INK_DIM),
     ]}
+    gear = ui.plate("Gear", anchor=(1, 1), pivot=(1, 0.5),
+                    position=(DIAL_CENTRE[0] - r - 14, DIAL_CENTRE[1] - 44), size=(164, 72), children=[
+                        ui.text("GearCaption", "GEAR", anchor=(0, 0.5), pivot=(0, 0.5),
+                                position=(14, 0), size=(84, 42), font=ui.CAPTION,
+                                colour=ui.INK_DIM, align="left"),
+                        ui.text("GearText", "1", anchor=(1, 0.5), pivot=(1, 0.5),
+                                position=(-14, 0), size=(52, 60), font=ui.NUMBER - 4,
+                                align="right")])
     return [
-        dial,
+        face,
+        gear,
         {"name": "Speedometer", "components": [{
-            "type": "AnalogueSpeedBehaviour", "neddel": ref(at + "Dial/Needle"),
-            "Text": ref(at + "SpeedText"), "gearnum": ref(at + "GearText")}]},
-        # Under the needle's pivot, clear of the marks on the rim.
-        label("SpeedText", "0", anchor=(0.5, 1), position=(0, 35 - centre_up), size=(160, 48),
-              font=38),
-        label("SpeedUnit", "mph", anchor=(0.5, 1), position=(0, 63 - centre_up), size=(120, 27),
-              font=18),
-        label("GearText", "1", anchor=(0.5, 1), position=(165, -centre_up), size=(80, 44),
-              font=34),
-        label("GearCaption", "gear", anchor=(0.5, 1), position=(165, 34 - centre_up),
-              size=(80, 30), font=20),
+            "type": "AnalogueSpeedBehaviour", "neddel": ref(dial + "Needle"),
+            "Text": ref(dial + "SpeedText"), "gearnum": ref(at + "Gear/GearText")}]},
     ]
 
 
-def mark(name, roll):
-    """A short tick on the dial's rim at the needle's roll for one speed."""
-    return {"name": name, "rotation": [0, 0, round(roll, 3)], "children": [
-        {"name": name + "Bar", "position": [0, 0.88 * DIAL_RADIUS, 0], "scale": [0.04, 0.16, 0.02],
-         "components": [{"type": "MeshRenderer", "mesh": "box", "color": MARK}]}]}
+def tick(name, angle, major):
+    """A tick on the dial's rim at the needle's angle for one speed."""
+    length = 18 if major else 11
+    return {"name": name, "rotation": [0, 0, round(angle, 3)], "components": [ui.fill()],
+            "children": [{"name": name + "Bar", "components": [
+                ui.rect((0.5, 0), (0, 7), (4 if major else 3, length), pivot=(0.5, 0)),
+                ui.image(ui.INK if major else ui.INK_DIM, 1.5)]}]}
 
 
 def distance(at, name="DistanceText"):
-    """The distance read-out: `score` shows the z of its `player`, which the level sets (the
-    HUD template cannot name a level's object)."""
-    readout = label(name, "0", anchor=(0, 0), position=(150, 205), size=(260, 50), font=34)
-    readout["components"].append({"type": "score", "scoretext": ref(at + name)})
-    return [label("DistanceCaption", "Distance", anchor=(0, 0), position=(150, 168),
-                  size=(260, 34), font=22), readout]
+    """The distance read-out beside the dial: `score` shows the z of its `player`, which the
+    level sets (the HUD template cannot name a level's object), in metres."""
+    r = DIAL / 2
+    value = ui.text(name, "0", anchor=(1, 0.5), pivot=(1, 0.5), position=(-44, 0), size=(110, 60),
+                    font=ui.NUMBER - 4, align="right")
+    value["components"].append({"type": "score", "scoretext": ref(at + "Distance/" + name)})
+    return [ui.plate("Distance", anchor=(1, 1), pivot=(1, 0.5),
+                     position=(DIAL_CENTRE[0] - r - 14, DIAL_CENTRE[1] + 40), size=(164, 72),
+                     children=[value, ui.text("DistanceUnit", "m", anchor=(1, 0.5), pivot=(1, 0.5),
+                                              position=(-14, 4), size=(28, 42), font=ui.CAPTION,
+                                              colour=ui.INK_DIM, align="right")])]
 
 
-def wallet(path, anchor=(0, 0), position=(150, 60), component="Coin"):
-    """A wallet label ("$ 0") at `path`, kept current by a Coin on it. With component None,
-    the label only: a component elsewhere (playoptionscr) writes it."""
+def wallet(path, anchor=(0, 0), position=(ui.EDGE, ui.TOP), component="Coin", pivot=(0, 0)):
+    """The wallet at `path`: a coin and the amount ("$ 0") on a plate named after it + "Plate",
+    the amount's label kept current by a Coin on it. With component None, the label only: a
+    component elsewhere (playoptionscr) writes it, through wallet_label(path)."""
     name = path.rsplit("/", 1)[-1]
-    out = label(name, "$ 0", anchor=anchor, position=position, size=(220, 50), font=32)
-    if component:
-        out["components"].append({"type": component, "cointext": ref(path)})
-    return out
+    extra = [{"type": component, "cointext": ref(wallet_label(path))}] if component else []
+    return ui.wallet_plate(name + "Plate", name, anchor, position, pivot=pivot, label_extra=extra)
+
+
+def wallet_label(path):
+    """The path of the amount's label of the wallet at `path`."""
+    head, _, name = path.rpartition("/")
+    return (head + "/" if head else "") + name + "Plate/" + name

@@ -1,6 +1,7 @@
 """The world a level races in: light and sky, the chase and minimap cameras, the ground with its
-road, kerbs and lane stripes, tyre walls and trees beside it, and the minimap's frame."""
-from .common import rect
+road, kerbs and lane stripes, tyre walls and trees beside it (the minimap's frame is the level
+HUD's)."""
+from . import level_hud
 
 MINIMAP_CAMERA = "MinimapCamera"
 
@@ -33,11 +34,8 @@ def scenery():
     for i in range(32):
         x = (-24 if i % 2 else 26) + (i % 5) * 1.5
         z = 15 + (i // 2) * 25 + (i % 3) * 4
-        trees.append({"name": f"Tree{i}", "position": [x, 0, z], "children": [
-            {"name": "Trunk", "position": [0, 1.5, 0], "scale": [0.5, 1.5, 0.5],
-             "components": [{"type": "MeshRenderer", "mesh": "cylinder", "color": [0.36, 0.25, 0.16, 1]}]},
-            {"name": "Crown", "position": [0, 4.2, 0], "scale": [4, 4.4, 4],
-             "components": [{"type": "MeshRenderer", "mesh": "sphere", "color": [0.2, 0.42, 0.16, 1]}]}]})
+        trees.append({"name": f"Tree{i}", "position": [x, 0, z], "rotation": [0, i * 47 % 360, 0],
+                      "components": [{"type": "ModelRenderer", "model": "tree"}]})
     gantry = {"name": "StartGantry", "position": [0, 0, 12], "children": [
         {"name": "PostLeft", "position": [-9, 3, 0], "scale": [0.6, 6, 0.6],
          "components": [textured("box", "concrete", 2)]},
@@ -64,25 +62,11 @@ def build(number):
                         {"type": "ChaseCameraFeel"}]},
         {"name": MINIMAP_CAMERA, "position": [0, 120, 0], "rotation": [90, 0, 0],
          "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 60,
-                         "viewportRect": [0.78, 0.45, 0.2, 0.3], "depth": 1,
+                         "viewportRect": level_hud.minimap_viewport(), "depth": 1,
                          "backgroundColor": [0.2, 0.25, 0.2, 1]},
                         {"type": "MinimapScript"}]},
         {"name": "Ground", "position": [0, -0.5, 1400], "scale": [400, 1, 3000],
          "components": [{"type": "BoxCollider"}, textured("box", "grass", 8, shadows=False)]},
         {"name": "Stripes", "children": stripes},
         {"name": "Scenery", "children": scenery()},
-        minimap_frame(),
     ]
-
-
-def minimap_frame():
-    """A thin frame around the minimap camera's corner of the screen."""
-    def edge(name, amin, amax):
-        return {"name": name, "components": [
-            rect(amin, (0, 0), (4, 4), anchor_max=amax),
-            {"type": "Image", "color": [1, 1, 1, 0.85], "raycastTarget": False}]}
-    return {"name": "MinimapFrame", "children": [
-        edge("MinimapTop", (0.78, 0.25), (0.98, 0.25)),
-        edge("MinimapBottom", (0.78, 0.55), (0.98, 0.55)),
-        edge("MinimapLeft", (0.78, 0.25), (0.78, 0.55)),
-        edge("MinimapRight", (0.98, 0.25), (0.98, 0.55))]}

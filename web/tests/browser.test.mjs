@@ -79,6 +79,11 @@ test("the menus work by touch, and a level loads from the level select", async (
   await frames(page, 4);
   const seen = await look(page, "level-1-by-touch.png");
   assert.ok(seen.colours >= 8, JSON.stringify(seen));
+  // A page cannot close itself: Exit ends the game and the page says how to play again.
+  await command(page, "load 0");
+  await tapObject(page, touch, "Exit");
+  await page.waitForFunction(() => !document.getElementById("message").hidden);
+  assert.match(await page.$eval("#message", (m) => m.textContent), /Thanks for playing/);
   noProblems(page);
 });
 

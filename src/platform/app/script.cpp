@@ -388,8 +388,16 @@ const std::unordered_map<std::string, Command>& commands() {
          }},
         {"active",
          [](Context& c, const Words& w) {
-             want(w, 2, 2, "active NAME");
-             c.reply(c.object_named(w[1]).active_in_hierarchy() ? "active" : "inactive");
+             want(w, 2, 3, "active NAME [true|false]");
+             GameObject& o = c.object_named(w[1]);
+             if (w.size() == 2) {
+                 c.reply(o.active_in_hierarchy() ? "active" : "inactive");
+             } else if (w[2] == "true" || w[2] == "false") {
+                 // Shows or hides it as a component would (a staged screen, a debugging aid).
+                 o.set_active(w[2] == "true");
+             } else {
+                 throw ScriptError("expected: active NAME [true|false]");
+             }
          }},
         {"pref",
          [](Context& c, const Words& w) {

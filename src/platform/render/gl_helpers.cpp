@@ -90,8 +90,7 @@ std::array<std::uint8_t, 4> to_bytes(glm::vec4 c) {
 }
 
 glm::vec3 to_linear(glm::vec3 c) {
-    const auto f = [](float v) { return std::pow(std::max(v, 0.0f), 2.2f); };
-    return {f(c.r), f(c.g), f(c.b)};
+    return c * c;
 }
 
 void set_fog(GLint location, const LightSettings& light, bool on) {

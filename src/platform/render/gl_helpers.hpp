@@ -48,7 +48,7 @@ struct QuadIndices {
 
 std::array<std::uint8_t, 4> to_bytes(glm::vec4 colour);
 
-// An sRGB colour in linear light, as the shaders' to_linear does it.
+// An sRGB colour in linear light, as the shaders' to_linear does it (a gamma of 2).
 glm::vec3 to_linear(glm::vec3 srgb);
 
 // The light's fog as the shaders' u_fog; none when `on` is false (cameras without fog).

@@ -117,7 +117,7 @@ struct Renderer::Impl {
         lit.shadow_strength = shadowed ? 0.85f : 0.0f;
         lit.shadow_texel = ShadowMap::texel();
         mesh_pass.draw_lit(cd.view, frame, lit, meshes, textures, stats);
-        sky_pass.draw(frame, camera, cd.projection, stats);
+        sky_pass.draw(frame, camera, cd.projection, quality == ShadowQuality::high, stats);
         if (quality == ShadowQuality::low) blob_pass.draw(frame, camera, view_projection);
         effects_pass.draw(frame, camera, view_projection);
     }

@@ -46,6 +46,12 @@ bool blob_shadow(const ShadowOf& m, const glm::mat4& model, BlobShadow& out) {
     return true;
 }
 
+// Room for `more` items, grown by doubling, so that a list which grows a little every frame
+// (skid marks piling up) soon stops reallocating.
+template <class T> void make_room(std::vector<T>& list, std::size_t more) {
+    if (list.capacity() < list.size() + more) list.reserve(2 * (list.size() + more));
+}
+
 TextAlign align_named(const std::string& name) {
     if (name == "left") return TextAlign::left;
     if (name == "right") return TextAlign::right;
@@ -198,8 +204,11 @@ void SceneView::build(const Scene& scene, glm::ivec2 screen, Frame& frame) {
                                 model, shadow))
                     frame.shadows.push_back(shadow);
             } else if (kind == m_kinds.skid_marks) {
+                // Room for a full ring at once, so that marks piling up never grow the list.
+                make_room(frame.effects, SkidMarks::capacity);
                 static_cast<const SkidMarks&>(*c).emit(frame);
             } else if (kind == m_kinds.tyre_smoke) {
+                make_room(frame.effects, TyreSmoke::capacity);
                 static_cast<const TyreSmoke&>(*c).emit(frame);
             } else if (kind == m_kinds.sky) {
                 if (!sky) sky = static_cast<const Sky*>(c.get());

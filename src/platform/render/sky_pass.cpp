@@ -27,7 +27,7 @@ SkyPass::~SkyPass() {
 }
 
 void SkyPass::draw(const Frame& frame, const CameraView& camera, const glm::mat4& projection,
-                   RenderStats& stats) {
+                   bool clouds, RenderStats& stats) {
     const SkySettings& sky = frame.sky;
     if (!sky.enabled || camera.orthographic || camera.clear != ClearMode::colour) return;
     glm::mat4 rotation = camera.view;
@@ -48,7 +48,7 @@ void SkyPass::draw(const Frame& frame, const CameraView& camera, const glm::mat4
     const glm::vec3 to_sun = len > 1e-6f ? -frame.light.direction / len : glm::vec3(0, 1, 0);
     glUniform3fv(m_u.to_sun, 1, glm::value_ptr(to_sun));
     glUniform2f(m_u.sun_clouds, std::cos(glm::radians(std::clamp(sky.sun_size, 0.05f, 20.0f))),
-                std::clamp(sky.clouds, 0.0f, 1.0f));
+                clouds ? std::clamp(sky.clouds, 0.0f, 1.0f) : 0.0f);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);

@@ -22,8 +22,10 @@ class SkyPass {
     SkyPass(const SkyPass&) = delete;
     SkyPass& operator=(const SkyPass&) = delete;
 
+    // Without `clouds` (the low setting) the sky is its gradient and sun alone: the clouds'
+    // noise is the dearest thing a sky pixel does.
     void draw(const Frame& frame, const CameraView& camera, const glm::mat4& projection,
-              RenderStats& stats);
+              bool clouds, RenderStats& stats);
 
   private:
     GLuint m_program = 0, m_vao = 0;

@@ -11,8 +11,8 @@ namespace tarmac {
 
 namespace {
 
-// Glyph atlases kept at once; more only when a single frame uses more sizes.
-constexpr std::size_t atlas_budget = 8;
+// Glyph atlases kept at once (a screen uses a dozen sizes); more only when one frame uses more.
+constexpr std::size_t atlas_budget = 16;
 
 } // namespace
 
@@ -77,7 +77,9 @@ UiPass::UiPass(const Font& font, gl::QuadIndices& quads) : m_font(font), m_quads
 
     GLint most = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
-    m_page_side = std::clamp(most, 512, 2048);
+    // Wide enough for a dozen text sizes side by side on its shelves (8 MB of one byte a
+    // texel), or what the GPU allows.
+    m_page_size = {std::clamp(most, 512, 4096), std::clamp(most, 512, 2048)};
     add_page();
 }
 
@@ -94,9 +96,9 @@ int UiPass::add_page() {
     glGenTextures(1, &p.texture);
     glBindTexture(GL_TEXTURE_2D, p.texture);
     // Cleared, so that filtering at an atlas's edge reads no garbage.
-    const std::vector<std::uint8_t> zero(std::size_t(m_page_side) * std::size_t(m_page_side), 0);
+    const std::vector<std::uint8_t> zero(std::size_t(m_page_size.x) * std::size_t(m_page_size.y), 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, m_page_side, m_page_side, 0, GL_RED, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, m_page_size.x, m_page_size.y, 0, GL_RED, GL_UNSIGNED_BYTE,
                  zero.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -113,15 +115,15 @@ bool UiPass::place_on(int page, Atlas& a) {
     Page& p = m_pages[static_cast<std::size_t>(page)];
     const glm::ivec2 used = a.glyphs.used_size();
     const glm::ivec2 size = used + 1;
-    if (size.x > m_page_side || size.y > m_page_side) return false;
+    if (size.x > m_page_size.x || size.y > m_page_size.y) return false;
     Shelf* shelf = nullptr;
     for (Shelf& s : p.shelves)
-        if (s.height >= size.y && s.used + size.x <= m_page_side) {
+        if (s.height >= size.y && s.used + size.x <= m_page_size.x) {
             shelf = &s;
             break;
         }
     if (!shelf) {
-        if (p.top + size.y > m_page_side) return false;
+        if (p.top + size.y > m_page_size.y) return false;
         p.shelves.push_back({p.top, size.y, 0});
         p.top += size.y;
         shelf = &p.shelves.back();
@@ -236,7 +238,7 @@ void UiPass::prepare(const Frame& frame, std::uint64_t frame_number, RenderStats
             const int size = text_pixel_size(e.text_size);
             const Atlas& atlas = atlas_for(size, frame_number);
             open_batch(m_pages[static_cast<std::size_t>(atlas.page)].texture, true);
-            const glm::vec2 page(static_cast<float>(m_page_side));
+            const glm::vec2 page(m_page_size);
             Glyphs sink(m_vertices, atlas.glyphs, gl::to_bytes(e.colour), glm::vec2(atlas.at) / page,
                         glm::vec2(atlas.glyphs.size()) / page, e.turn);
             m_font.layout({e.min, e.max, size, e.align, e.valign, e.wrap}, text, sink);

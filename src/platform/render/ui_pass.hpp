@@ -72,7 +72,7 @@ class UiPass {
     } m_u{};
     GLuint m_vao = 0;
     gl::StreamBuffer m_buffer;
-    int m_page_side = 2048;
+    glm::ivec2 m_page_size{2048, 2048};
     std::vector<Page> m_pages;
     std::vector<Atlas> m_atlases;
 

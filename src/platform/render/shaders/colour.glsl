@@ -1,7 +1,9 @@
-// sRGB and linear light: colours are picked in sRGB, light adds up in linear.
+// sRGB and linear light: colours are picked in sRGB, light adds up in linear. A gamma of 2
+// (a square and a square root) stands for sRGB's curve: within a few levels of it, and far
+// cheaper per pixel on the GPUs of cheap phones (and on a software one) than pow().
 vec3 to_linear(vec3 c) {
-    return pow(max(c, vec3(0.0)), vec3(2.2));
+    return c * c;
 }
 vec3 to_srgb(vec3 c) {
-    return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
+    return sqrt(max(c, vec3(0.0)));
 }

@@ -46,12 +46,12 @@ CameraView camera_looking(glm::vec3 eye, glm::vec3 target, glm::vec3 clear = {0.
     return c;
 }
 
-// Colours are sRGB; light adds up in linear light (as the shaders do it).
+// Colours are sRGB; light adds up in linear light, with the shaders' gamma of 2.
 glm::vec3 linear(glm::vec3 c) {
-    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
+    return c * c;
 }
 glm::vec3 srgb(glm::vec3 c) {
-    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(1.0f / 2.2f));
+    return glm::sqrt(glm::max(c, glm::vec3(0.0f)));
 }
 
 // A light that shows flat colours: all ambient, no sun.
