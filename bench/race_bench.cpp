@@ -135,17 +135,18 @@ void BM_RaceFrame(benchmark::State& state, double dt) {
         state.SkipWithError("level 1 does not start with the autopilot");
         return;
     }
-    for (int i = 0; i < 20 * 60; ++i) // 20 s in: the field is spread round the lap
+    for (int i = 0; i < 10 * 60; ++i) // 10 s in: the cars up to speed and spread out
         race.frame();
     const bench::FrameAllocations allocations;
     for (auto _ : state)
         race.frame(dt);
     allocations.report(state);
 }
-// 2,000 frames of one tick take the race from 20 s to 60 s in, short of the finish.
+// 1,500 frames of one tick take the race from 10 s to 40 s in, short of the finish line's
+// reveal (when its collider joins the world).
 BENCHMARK_CAPTURE(BM_RaceFrame, one_physics_tick, static_cast<double>(physics_step))
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(2000);
-BENCHMARK_CAPTURE(BM_RaceFrame, frame_logic, 0.0)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+    ->Iterations(1500);
+BENCHMARK_CAPTURE(BM_RaceFrame, frame_logic, 0.0)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
 } // namespace

@@ -23,8 +23,8 @@ void GateFollower::start() {
     if (!m_track) throw ConfigError("no Track in the scene");
 }
 
-void GateFollower::place(GameObject& gate, float distance, float lift) const {
-    const Waypoints::Frame f = m_track->waypoints().at(distance);
+void GateFollower::place(GameObject& gate, float distance, float lift, std::size_t hint) const {
+    const Waypoints::Frame f = m_track->waypoints().at(distance, hint);
     gate.transform().set_position(f.position + glm::vec3(0.0f, lift, 0.0f));
     gate.transform().set_rotation(
         glm::angleAxis(std::atan2(f.tangent.x, f.tangent.z), glm::vec3(0.0f, 1.0f, 0.0f)));
@@ -43,15 +43,15 @@ void GateFollower::physics_tick() {
         // Far from the player, where they can count nothing: out of the way once, and left
         // there (a moving trigger costs the physics every tick).
         if (!m_parked) {
-            place(up.get(), car->place.distance - behind, -parked_depth);
-            place(down.get(), car->place.distance + ahead, -parked_depth);
+            place(up.get(), car->place.distance - behind, -parked_depth, car->place.index);
+            place(down.get(), car->place.distance + ahead, -parked_depth, car->place.index);
             m_parked = true;
         }
         return;
     }
     m_parked = false;
-    place(up.get(), car->place.distance - behind, height);
-    place(down.get(), car->place.distance + ahead, height);
+    place(up.get(), car->place.distance - behind, height, car->place.index);
+    place(down.get(), car->place.distance + ahead, height, car->place.index);
 }
 
 } // namespace tarmac

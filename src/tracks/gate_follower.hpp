@@ -31,7 +31,7 @@ class GateFollower : public Component {
     void physics_tick() override;
 
   private:
-    void place(GameObject& gate, float distance, float lift) const;
+    void place(GameObject& gate, float distance, float lift, std::size_t hint) const;
 
     Track* m_track = nullptr;
     bool m_parked = false;

@@ -31,15 +31,16 @@ PilotCar PilotCar::of(const VehicleTuning& t) {
     return car;
 }
 
-float Pilot::planned_speed(const Waypoints& waypoints, float distance, float speed) const {
+float Pilot::planned_speed(const Waypoints& waypoints, float distance, float speed,
+                           std::size_t hint) const {
     auto on_lane = [&](const Waypoints::Frame& f) {
         // The inside of a bend is tighter than the centre line, the outside wider.
         const float squeeze = std::clamp(1.0f - f.curvature * m_lane, 0.5f, 1.0f);
         return f.speed * std::sqrt(squeeze);
     };
-    const float here = on_lane(waypoints.at(distance));
+    const float here = on_lane(waypoints.at(distance, hint));
     const float soon =
-        on_lane(waypoints.at(distance + anticipation * std::max(speed, 0.0f) + 3.0f));
+        on_lane(waypoints.at(distance + anticipation * std::max(speed, 0.0f) + 3.0f, hint));
     return m_pace * std::min(here, soon);
 }
 
@@ -70,7 +71,8 @@ bool Pilot::path_clear(const Waypoints& waypoints, const RacingCar& me,
 
 void Pilot::choose_lane(const Waypoints& waypoints, const RacingCar& me,
                         std::span<const RacingCar> field, float& target_speed) {
-    const float room = std::max(0.5f * waypoints.at(me.place.distance).width - edge_room, 0.0f);
+    const float room =
+        std::max(0.5f * waypoints.at(me.place.distance, me.place.index).width - edge_room, 0.0f);
     const RacingCar* blocker = nullptr;
     float gap = std::numeric_limits<float>::max();
     for (const RacingCar& c : field) {
@@ -114,7 +116,7 @@ float Pilot::steer_towards(const Waypoints& waypoints, const RacingCar& me,
                            const PilotCar& car) const {
     const float speed = std::max(me.speed, 0.0f);
     const float look = std::clamp(5.0f + 0.6f * speed, min_look_ahead, max_look_ahead);
-    const Waypoints::Frame aim = waypoints.at(me.place.distance + look);
+    const Waypoints::Frame aim = waypoints.at(me.place.distance + look, me.place.index);
     const float room = std::max(0.5f * aim.width - edge_room, 0.0f);
     const glm::vec3 target = aim.position + std::clamp(m_lane, -room, room) * aim.right;
     glm::vec3 nose(me.forward.x, 0.0f, me.forward.z);
@@ -138,7 +140,8 @@ PilotOrder Pilot::update(const Waypoints& waypoints, const RacingCar& me,
                          std::span<const RacingCar> field, const PilotCar& car, float dt) {
     PilotOrder order;
     order.target_speed =
-        std::min(planned_speed(waypoints, me.place.distance, me.speed), top_share * car.top_speed);
+        std::min(planned_speed(waypoints, me.place.distance, me.speed, me.place.index),
+                 top_share * car.top_speed);
     choose_lane(waypoints, me, field, order.target_speed);
     const float step = std::clamp(m_target - m_lane, -lane_speed * dt, lane_speed * dt);
     if (path_clear(waypoints, me, field, m_lane + step)) m_lane += step;

@@ -52,7 +52,8 @@ class Pilot {
     void reset_lane(float lane) { m_lane = m_target = lane; }
 
   private:
-    float planned_speed(const Waypoints& waypoints, float distance, float speed) const;
+    float planned_speed(const Waypoints& waypoints, float distance, float speed,
+                        std::size_t hint) const;
     // Moves the lane towards where it wants to be, or stays where a car alongside is in the way.
     void choose_lane(const Waypoints& waypoints, const RacingCar& me,
                      std::span<const RacingCar> field, float& target_speed);

@@ -40,9 +40,9 @@ MeshData unit_shape(const std::string& shape) {
     if (shape == "box") {
         m = make_box();
     } else if (shape == "cylinder") {
-        m = make_cylinder(0.5f, 1.0f, 12);
+        m = make_cylinder(0.5f, 1.0f, 6); // few sides: props are many and seen from afar
     } else if (shape == "sphere") {
-        m = make_sphere(0.5f, 6, 10);
+        m = make_sphere(0.5f, 4, 7);
     } else if (shape == "cone") {
         m = make_cone();
         lift = 0.0f;

@@ -11,15 +11,26 @@
 namespace tarmac {
 namespace {
 
-// Hands a built piece to its object and lets the object join the scene.
+// Hands a built piece to its object and lets the object join the scene. The drawn mesh goes to
+// the object's MeshRenderer or, when it has none, is shared out in order among the renderers of
+// its children (sections of the lap a camera can leave out).
 void fill(const Ref<GameObject>& piece, const char* field, MeshData drawn,
           CollisionMesh* solid) {
     if (!piece.is_set()) throw ConfigError(std::string("the track's ") + field + " is not set");
     GameObject& o = piece.get();
-    auto* renderer = o.get_component<MeshRenderer>();
-    if (!renderer) throw ConfigError("the track's " + std::string(field) + " \"" + o.name() +
-                                     "\" has no MeshRenderer");
-    renderer->set_mesh(std::move(drawn));
+    if (auto* renderer = o.get_component<MeshRenderer>()) {
+        renderer->set_mesh(std::move(drawn));
+    } else {
+        std::vector<MeshRenderer*> sections;
+        for (GameObject* child : o.transform().children())
+            if (auto* r = child->get_component<MeshRenderer>()) sections.push_back(r);
+        if (sections.empty())
+            throw ConfigError("the track's " + std::string(field) + " \"" + o.name() +
+                              "\" has no MeshRenderer, on it or its children");
+        std::vector<MeshData> parts = split_mesh(drawn, sections.size());
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            sections[i]->set_mesh(std::move(parts[i]));
+    }
     if (solid) {
         auto* collider = o.get_component<MeshCollider>();
         if (!collider)
@@ -73,10 +84,18 @@ void Track::awake() {
     layout.barrier_thickness = barrierThickness;
     TrackMeshes meshes = build_track_meshes(*built, layout);
     m_waypoints = std::move(built);
-    fill(road, "road", std::move(meshes.road), &meshes.surface);
+    // The road and its barriers are one collision mesh: a wheel ray then walks one tree, in
+    // which the barriers, far from the ray, are soon left out.
+    CollisionMesh& solid = meshes.surface;
+    const auto base = static_cast<std::uint32_t>(solid.vertices.size());
+    solid.vertices.insert(solid.vertices.end(), meshes.barrier_walls.vertices.begin(),
+                          meshes.barrier_walls.vertices.end());
+    for (const std::uint32_t i : meshes.barrier_walls.indices)
+        solid.indices.push_back(base + i);
+    fill(road, "road", std::move(meshes.road), &solid);
     fill(markings, "markings", std::move(meshes.markings), nullptr);
     fill(verges, "verges", std::move(meshes.verge), nullptr);
-    fill(barriers, "barriers", std::move(meshes.barriers), &meshes.barrier_walls);
+    fill(barriers, "barriers", std::move(meshes.barriers), nullptr);
     fill(ground, "ground", std::move(meshes.ground), &meshes.ground_floor);
 }
 

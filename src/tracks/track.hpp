@@ -47,7 +47,7 @@ class Track : public Component {
     float topSpeed = 40.0f;        // m/s the speed plan allows at most
     float braking = 6.0f;          // m/s² the speed plan brakes with
     // The level's objects the pieces go into, each inactive until built: a MeshRenderer on
-    // each, and a MeshCollider on the road, the barriers and the ground.
+    // each, and a MeshCollider on the road (which takes the barriers' walls too) and the ground.
     Ref<GameObject> road;
     Ref<GameObject> markings;
     Ref<GameObject> verges;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace tarmac {
 namespace {
@@ -62,10 +63,10 @@ class Solid {
     CollisionMesh& m_mesh;
 };
 
-// The waypoints the collision meshes are built on: all of them in bends, and only the ends of
-// runs that lie on one straight line at one width (up to a few tens of metres long), so that the
-// physics walks a shallower tree on every wheel ray.
-std::vector<std::size_t> collision_stations(const Waypoints& wp) {
+// The waypoints the meshes are built on: all of them in bends, and only the ends of runs that lie
+// on one straight line at one width (up to a few tens of metres long): fewer triangles to draw
+// and to build the physics' trees of.
+std::vector<std::size_t> straight_runs(const Waypoints& wp) {
     constexpr float tolerance = 0.02f; // m off the chord
     constexpr float longest = 30.0f;   // m of one run
     const std::size_t n = wp.size();
@@ -113,21 +114,22 @@ std::vector<bool> kerbed_segments(const Waypoints& wp, float bend) {
     return out;
 }
 
-void build_road(const Waypoints& wp, TrackMeshes& out) {
+void build_road(const Waypoints& wp, const std::vector<std::size_t>& stations, TrackMeshes& out) {
     Drawn road(out.road);
-    const std::size_t n = wp.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t m = stations.size();
+    for (const std::size_t i : stations) {
         road.vertex(across(wp[i], -0.5f * wp[i].width), up);
         road.vertex(across(wp[i], 0.5f * wp[i].width), up);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto a = static_cast<std::uint32_t>(2 * i);
-        const auto b = static_cast<std::uint32_t>(2 * ((i + 1) % n));
+    for (std::size_t k = 0; k < m; ++k) {
+        const auto a = static_cast<std::uint32_t>(2 * k);
+        const auto b = static_cast<std::uint32_t>(2 * ((k + 1) % m));
         road.quad(a, b, a + 1, b + 1);
     }
 }
 
-void build_markings(const Waypoints& wp, const TrackLayout& layout, TrackMeshes& out) {
+void build_markings(const Waypoints& wp, const TrackLayout& layout,
+                    const std::vector<std::size_t>& stations, TrackMeshes& out) {
     Drawn paint(out.markings);
     const std::size_t n = wp.size();
     const std::vector<bool> kerbs = kerbed_segments(wp, layout.kerb_bend);
@@ -143,30 +145,46 @@ void build_markings(const Waypoints& wp, const TrackLayout& layout, TrackMeshes&
             paint.vertex(across(b, side * (outer_b - width), marking_lift), up, colour);
         paint.quad(v0, v1, v2, v3);
     };
-    for (std::size_t i = 0; i < n; ++i) {
-        const Waypoint& a = wp[i];
-        const Waypoint& b = wp[(i + 1) % n];
+    auto segment = [&](std::size_t i) {
         for (const float side : {-1.0f, 1.0f}) {
             if (kerbs[i])
-                strip(a, b, 0.0f, layout.kerb_width, side, i % 2 ? kerb_white : kerb_red);
+                strip(wp[i], wp[(i + 1) % n], 0.0f, layout.kerb_width, side,
+                      i % 2 ? kerb_white : kerb_red);
             else
-                strip(a, b, 0.5f, layout.line_width, side, line_white);
+                strip(wp[i], wp[(i + 1) % n], 0.5f, layout.line_width, side, line_white);
         }
+    };
+    // A straight run without kerbs is one line each side; anything else, segment by segment.
+    const std::size_t m = stations.size();
+    for (std::size_t k = 0; k < m; ++k) {
+        const std::size_t from = stations[k];
+        const std::size_t to = k + 1 < m ? stations[k + 1] : n;
+        bool kerbed = false;
+        for (std::size_t i = from; i < to && !kerbed; ++i)
+            kerbed = kerbs[i];
+        if (to - from > 1 && !kerbed) {
+            for (const float side : {-1.0f, 1.0f})
+                strip(wp[from], wp[to % n], 0.5f, layout.line_width, side, line_white);
+            continue;
+        }
+        for (std::size_t i = from; i < to; ++i)
+            segment(i);
     }
 }
 
-void build_verges(const Waypoints& wp, const TrackLayout& layout, TrackMeshes& out) {
+void build_verges(const Waypoints& wp, const TrackLayout& layout,
+                  const std::vector<std::size_t>& stations, TrackMeshes& out) {
     Drawn verge(out.verge);
-    const std::size_t n = wp.size();
+    const std::size_t m = stations.size();
     for (const float side : {-1.0f, 1.0f}) {
         const auto first = static_cast<std::uint32_t>(out.verge.positions.size());
-        for (std::size_t i = 0; i < n; ++i) {
+        for (const std::size_t i : stations) {
             verge.vertex(across(wp[i], side * 0.5f * wp[i].width), up);
             verge.vertex(across(wp[i], side * (0.5f * wp[i].width + layout.verge)), up);
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto a = first + static_cast<std::uint32_t>(2 * i);
-            const auto b = first + static_cast<std::uint32_t>(2 * ((i + 1) % n));
+        for (std::size_t k = 0; k < m; ++k) {
+            const auto a = first + static_cast<std::uint32_t>(2 * k);
+            const auto b = first + static_cast<std::uint32_t>(2 * ((k + 1) % m));
             verge.quad(a, b, a + 1, b + 1);
         }
     }
@@ -188,11 +206,10 @@ void build_barriers(const Waypoints& wp, const TrackLayout& layout,
                     const std::vector<std::size_t>& stations, TrackMeshes& out) {
     Drawn drawn(out.barriers);
     Solid solid(out.barrier_walls);
-    const std::size_t n = wp.size();
     for (const float side : {-1.0f, 1.0f}) {
         // Drawn: each face has vertices of its own, for its own normal.
         const auto first = static_cast<std::uint32_t>(out.barriers.positions.size());
-        for (std::size_t i = 0; i < n; ++i) {
+        for (const std::size_t i : stations) {
             const Section s = section(wp[i], layout, side);
             const glm::vec3 outward = side * wp[i].right;
             drawn.vertex(s.inner_low, -outward);
@@ -202,9 +219,10 @@ void build_barriers(const Waypoints& wp, const TrackLayout& layout,
             drawn.vertex(s.outer_high, outward);
             drawn.vertex(s.outer_low, outward);
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto a = first + static_cast<std::uint32_t>(6 * i);
-            const auto b = first + static_cast<std::uint32_t>(6 * ((i + 1) % n));
+        const std::size_t count = stations.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto a = first + static_cast<std::uint32_t>(6 * k);
+            const auto b = first + static_cast<std::uint32_t>(6 * ((k + 1) % count));
             for (std::uint32_t face = 0; face < 3; ++face)
                 drawn.quad(a + 2 * face, b + 2 * face, a + 2 * face + 1, b + 2 * face + 1);
         }
@@ -269,22 +287,50 @@ void build_ground(const Waypoints& wp, const TrackLayout& layout, TrackMeshes& o
             solid.vertex(p);
         }
     const std::uint32_t row = cols + 1;
-    for (std::uint32_t r = 0; r < rows; ++r)
-        for (std::uint32_t c = 0; c < cols; ++c) {
-            const std::uint32_t a = r * row + c;
-            drawn.quad(a, a + row, a + 1, a + row + 1);
-            solid.quad(a, a + row, a + 1, a + row + 1);
-        }
+    // Drawn tile by tile, so that the mesh splits into pieces a camera can leave out.
+    constexpr std::uint32_t tile = 8; // cells a side
+    for (std::uint32_t tr = 0; tr < rows; tr += tile)
+        for (std::uint32_t tc = 0; tc < cols; tc += tile)
+            for (std::uint32_t r = tr; r < std::min(tr + tile, rows); ++r)
+                for (std::uint32_t c = tc; c < std::min(tc + tile, cols); ++c) {
+                    const std::uint32_t a = r * row + c;
+                    drawn.quad(a, a + row, a + 1, a + row + 1);
+                    solid.quad(a, a + row, a + 1, a + row + 1);
+                }
 }
 
 } // namespace
 
+std::vector<MeshData> split_mesh(const MeshData& mesh, std::size_t parts) {
+    const std::size_t triangles = mesh.triangle_count();
+    parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(triangles, 1));
+    std::vector<MeshData> out(parts);
+    std::vector<std::uint32_t> remap(mesh.positions.size());
+    for (std::size_t p = 0; p < parts; ++p) {
+        MeshData& part = out[p];
+        std::fill(remap.begin(), remap.end(), std::numeric_limits<std::uint32_t>::max());
+        const std::size_t first = triangles * p / parts, last = triangles * (p + 1) / parts;
+        for (std::size_t k = 3 * first; k < 3 * last; ++k) {
+            const std::uint32_t v = mesh.indices[k];
+            if (remap[v] == std::numeric_limits<std::uint32_t>::max()) {
+                remap[v] = static_cast<std::uint32_t>(part.positions.size());
+                part.positions.push_back(mesh.positions[v]);
+                part.normals.push_back(mesh.normals[v]);
+                if (!mesh.colours.empty()) part.colours.push_back(mesh.colours[v]);
+                if (!mesh.uvs.empty()) part.uvs.push_back(mesh.uvs[v]);
+            }
+            part.indices.push_back(remap[v]);
+        }
+    }
+    return out;
+}
+
 TrackMeshes build_track_meshes(const Waypoints& waypoints, const TrackLayout& layout) {
     TrackMeshes out;
-    build_road(waypoints, out);
-    build_markings(waypoints, layout, out);
-    build_verges(waypoints, layout, out);
-    const std::vector<std::size_t> stations = collision_stations(waypoints);
+    const std::vector<std::size_t> stations = straight_runs(waypoints);
+    build_road(waypoints, stations, out);
+    build_markings(waypoints, layout, stations, out);
+    build_verges(waypoints, layout, stations, out);
     build_barriers(waypoints, layout, stations, out);
     build_surface(waypoints, layout, stations, out);
     build_ground(waypoints, layout, out);

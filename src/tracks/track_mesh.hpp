@@ -4,6 +4,8 @@
 #include "platform/render/mesh_data.hpp"
 #include "tracks/waypoints.hpp"
 
+#include <vector>
+
 namespace tarmac {
 
 // What is built on both sides of the centre line, in metres.
@@ -35,5 +37,9 @@ struct TrackMeshes {
 // Extrudes the centre line. Where a bend is tighter than the distance out to the far side of
 // a barrier the inner side folds over: the circuit generator keeps bends wider than that.
 TrackMeshes build_track_meshes(const Waypoints& waypoints, const TrackLayout& layout = {});
+
+// A drawn mesh cut into `parts` runs of its triangles, in their order (the pieces above run
+// along the lap, the ground tile by tile): pieces a camera's view can leave out one by one.
+std::vector<MeshData> split_mesh(const MeshData& mesh, std::size_t parts);
 
 } // namespace tarmac

@@ -142,11 +142,25 @@ float Waypoints::ahead(float from, float to) const {
     return d;
 }
 
-Waypoints::Frame Waypoints::at(float distance) const {
-    const float d = wrap(distance);
+std::size_t Waypoints::segment_of(float d, std::size_t hint) const {
+    const std::size_t n = m_points.size();
+    auto end_of = [&](std::size_t i) { return i + 1 == n ? m_lap : m_points[i + 1].distance; };
+    if (hint < n) {
+        // A car's next look is a few segments from where it is: walk there.
+        std::size_t i = hint;
+        for (int steps = 0; steps < 16; ++steps) {
+            if (d >= m_points[i].distance && d < end_of(i)) return i;
+            i = ahead(m_points[i].distance, d) > 0.0f ? (i + 1) % n : (i + n - 1) % n;
+        }
+    }
     const auto it = std::upper_bound(m_points.begin(), m_points.end(), d,
                                      [](float v, const Waypoint& w) { return v < w.distance; });
-    const std::size_t i = static_cast<std::size_t>(it - m_points.begin()) - 1;
+    return static_cast<std::size_t>(it - m_points.begin()) - 1;
+}
+
+Waypoints::Frame Waypoints::at(float distance, std::size_t hint) const {
+    const float d = wrap(distance);
+    const std::size_t i = segment_of(d, hint);
     const std::size_t j = (i + 1) % m_points.size();
     const Waypoint& a = m_points[i];
     const Waypoint& b = m_points[j];

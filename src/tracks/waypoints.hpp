@@ -63,7 +63,9 @@ class Waypoints {
         float speed = 0.0f;
         std::size_t index = 0;
     };
-    Frame at(float distance) const;
+    // With a hint (a waypoint near the distance, such as a car's own) it walks there instead of
+    // searching the whole lap.
+    Frame at(float distance, std::size_t hint = no_hint) const;
 
     // A distance along the lap brought into 0 .. lap length.
     float wrap(float distance) const;
@@ -71,6 +73,8 @@ class Waypoints {
     float ahead(float from, float to) const;
 
   private:
+    // The segment a wrapped distance lies on.
+    std::size_t segment_of(float distance, std::size_t hint) const;
     // The nearest place on segment i; `away2` is the squared level distance from it.
     Place on_segment(glm::vec3 position, std::size_t i, float& away2) const;
 

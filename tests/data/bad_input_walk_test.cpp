@@ -75,7 +75,9 @@ void collect(json& node, std::vector<json*>& refs, std::vector<json*>& templates
 // Every spoilt form of one file, each described.
 std::vector<Spoilt> spoil(const std::string& text, bool json_references) {
     std::vector<Spoilt> out;
-    for (std::size_t cut = 0; cut < text.size(); cut += 64)
+    // A cut that leaves the whole document (only trailing white space gone) spoils nothing.
+    const std::size_t whole = text.find_last_not_of(" \t\r\n") + 1;
+    for (std::size_t cut = 0; cut < whole; cut += 64)
         out.push_back({"cut at byte " + std::to_string(cut), text.substr(0, cut)});
     if (json_references) {
         json doc = json::parse(text);

@@ -8,7 +8,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace tarmac {
 namespace {
@@ -52,6 +54,42 @@ TEST_F(TrackScene, BuildsItsPiecesAndACarStandsOnTheRoad) {
     EXPECT_NEAR(car.position.y, 0.52f, 0.1f); // on its wheels on the road
     EXPECT_NEAR(car.travelled, 0.0f, 0.1f);
     EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+TEST_F(TrackScene, APieceWithSectionsSharesItsMeshOutAlongTheLap) {
+    open(0, R"({"objects": [
+        {"id": 11, "name": "Road", "active": false, "components": [{"type": "MeshCollider"}],
+         "children": [
+            {"name": "Road1", "components": [{"type": "MeshRenderer", "mesh": "generated"}]},
+            {"name": "Road2", "components": [{"type": "MeshRenderer", "mesh": "generated"}]},
+            {"name": "Road3", "components": [{"type": "MeshRenderer", "mesh": "generated"}]}]},
+        {"id": 12, "name": "Plain", "active": false, "components": [{"type": "MeshRenderer", "mesh": "generated"}]},
+        {"name": "Track", "components": [{"type": "Track", "points": [)" + points() + R"(],
+            "widths": [)" + [] {
+        std::string w;
+        const std::string line = points();
+        for (std::size_t i = 0, n = static_cast<std::size_t>(std::count(line.begin(), line.end(), '['));
+             i < n; ++i)
+            w += (i ? ", 14" : "14");
+        return w;
+    }() + R"(], "road": {"ref": 11}, "markings": {"ref": 12}, "verges": {"ref": 12},
+            "barriers": {"ref": 12}, "ground": {"ref": 12}}]}]})");
+    ASSERT_TRUE(track().built()) << errors().front();
+    std::size_t triangles = 0;
+    float first_z = 0.0f, last_z = 0.0f;
+    for (const char* name : {"Road1", "Road2", "Road3"}) {
+        const auto& mesh = object(name).get_component<MeshRenderer>()->generated();
+        ASSERT_NE(mesh, nullptr) << name;
+        triangles += mesh->triangle_count();
+        (std::string(name) == "Road1" ? first_z : last_z) =
+            object(name).get_component<MeshRenderer>()->bounds_max().z;
+    }
+    // Every triangle in one section; the sections follow the lap (the first up the straight,
+    // the last coming back to the start).
+    const TrackMeshes whole = build_track_meshes(track().waypoints());
+    EXPECT_EQ(triangles, whole.road.triangle_count());
+    EXPECT_GT(first_z, 100.0f);
+    EXPECT_LT(last_z, 100.0f);
 }
 
 TEST_F(TrackScene, ACentreLineItCannotUseIsReportedAndNothingIsBuilt) {

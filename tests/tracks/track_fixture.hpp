@@ -92,7 +92,7 @@ class TrackFixture : public EngineFixture {
                 "barriers": {"ref": 14}, "ground": {"ref": 15}, "race": {"ref": 20}}],
              "children": [)" + piece(11, "Road", true) + ", " + piece(12, "Markings", false) +
                                         ", " + piece(13, "Verges", false) + ", " +
-                                        piece(14, "Barriers", true) + ", " +
+                                        piece(14, "Barriers", false) + ", " +
                                         piece(15, "Ground", true) + R"(]},
             {"id": 21, "name": "Catalogue", "components": [{"type": "Vechicallist", "vechial": [{"template": "test_car"}]}]},
             {"id": 22, "name": "StartPoint", "position": )" + start + R"(},

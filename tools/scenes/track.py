@@ -3,6 +3,7 @@
 markings, verges, tyre walls and ground when the level loads, the circuit's scenery and start
 gantry (the minimap's frame is the level HUD's)."""
 import functools
+import math
 import random
 
 from . import (level_hud, scenery, track_airfield, track_canyon, track_desert, track_harbour,
@@ -16,6 +17,8 @@ CIRCUITS = {1: track_airfield, 2: track_harbour, 3: track_pine_ridge, 4: track_d
 TRACK = "Track"
 MINIMAP_CAMERA = "MinimapCamera"
 GANTRY = 5.0  # m past the start line, the start gantry over the road
+SECTION_LENGTH = 250.0  # m of the lap a drawn section of the road, verges or barriers covers
+GROUND_TILES = 9       # drawn pieces of the ground
 
 # Each level's sky (the Sky component's mood) and where its sun stands (the Sun's rotation:
 # it shines along its +z).
@@ -66,15 +69,18 @@ def build(number):
 def track(c, look):
     """The Track and the objects it builds into, hidden until it has built them: the asphalt,
     the grass (or sand) of the verges and the ground, the tyre walls, each textured along the
-    world's axes; the kerbs and lines in their own colours."""
+    world's axes; the kerbs and lines in their own colours. Each is drawn in sections (of the
+    lap, or tiles of the ground), one renderer each, so that a camera leaves out what it does
+    not see; the road's and the ground's colliders are whole."""
     at = TRACK + "/"
+    sections = math.ceil(c.lap / SECTION_LENGTH)
 
-    def piece(name, renderer, solid):
+    def piece(name, renderer, solid, parts=sections):
         renderer["mesh"] = "generated"
-        components = [renderer]
-        if solid:
-            components.append({"type": "MeshCollider"})
-        return {"name": name, "active": False, "components": components}
+        components = [{"type": "MeshCollider"}] if solid else []
+        children = [{"name": f"{name}{k}", "components": [dict(renderer)]}
+                    for k in range(1, parts + 1)]
+        return {"name": name, "active": False, "components": components, "children": children}
 
     markings = {"type": "MeshRenderer", "color": [1, 1, 1, 1], "castShadows": False}
     return {"name": TRACK, "components": [{
@@ -89,8 +95,10 @@ def track(c, look):
             piece("Road", textured("generated", "asphalt", 6, shadows=False), True),
             piece("Markings", markings, False),
             piece("Verges", textured("generated", look["verge_texture"], 8, shadows=False), False),
-            piece("Barriers", textured("generated", "tyre_wall", 2.4), True),
-            piece("Ground", textured("generated", look["ground_texture"], 8, shadows=False), True)]}
+            # The road's collider holds the barriers too (one tree for the wheel rays).
+            piece("Barriers", textured("generated", "tyre_wall", 2.4), False),
+            piece("Ground", textured("generated", look["ground_texture"], 8, shadows=False), True,
+                  GROUND_TILES)]}
 
 
 def gantry(c):

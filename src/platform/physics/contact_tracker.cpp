@@ -5,6 +5,16 @@
 
 namespace tarmac {
 
+ContactTracker::ContactTracker() {
+    constexpr std::size_t pairs = 64, touches = 256;
+    m_pairs.reserve(pairs);
+    m_touches.reserve(touches);
+    m_current.reserve(pairs);
+    m_next.reserve(pairs);
+    for (auto* list : {&m_leaves, &m_enters, &m_collides})
+        list->reserve(pairs);
+}
+
 void ContactTracker::touch(const ContactSide& a, const ContactSide& b, float distance) {
     const bool a_first = a.id < b.id;
     PairKey key{a_first ? a : b, a_first ? b : a, a.trigger || b.trigger};

@@ -25,6 +25,10 @@ class ContactTracker {
   public:
     static constexpr int solid_grace = 3; // steps
 
+    // Room for a race's contacts from the start (five cars on their road and walls, the
+    // triggers they cross, a few bumps), so that a step seldom grows a list.
+    ContactTracker();
+
     // One contact point of this step between two different colliders, in either order.
     void touch(const ContactSide& a, const ContactSide& b, float distance);
     // Ends the step: appends its events to `events` and starts the next step's touches.

@@ -210,11 +210,14 @@ ColliderDesc PhysicsWorld::collider_desc(const ColliderEntry& c, std::uint64_t k
     d.layers = layer_bits(col.layer);
     d.mask = static_cast<std::uint32_t>(col.mask);
     d.key = key;
-    const Pose world = object_pose(*c.object) * Pose{col.center * scale, {1, 0, 0, 0}};
-    if (c.body)
-        d.pose = object_pose(*m_bodies.at(c.body).object).inverse() * world;
+    const Pose local{col.center * scale, {1, 0, 0, 0}};
+    if (c.body && m_bodies.at(c.body).object == c.object)
+        d.pose = local; // on the body's own object: where it is on the body needs no world pose
+    else if (c.body)
+        d.pose = object_pose(*m_bodies.at(c.body).object).inverse() *
+                 (object_pose(*c.object) * local);
     else
-        d.pose = world;
+        d.pose = object_pose(*c.object) * local;
     return d;
 }
 
@@ -349,7 +352,8 @@ void PhysicsWorld::translate(const std::vector<PhysicsEvent>& low,
     // A body's own object also hears the bumps of the colliders on its children; and an
     // object hears a collision with another object once per step, however many of their
     // colliders met. Triggers keep one enter and one leave per pair of colliders.
-    std::vector<std::pair<const GameObject*, const GameObject*>> bumped;
+    std::vector<std::pair<const GameObject*, const GameObject*>>& bumped = m_bumped;
+    bumped.clear();
     auto bump = [&](GameObject* receiver, GameObject* other) {
         const std::pair<const GameObject*, const GameObject*> key{receiver, other};
         if (std::find(bumped.begin(), bumped.end(), key) != bumped.end()) return;

@@ -93,6 +93,8 @@ class PhysicsWorld final : public PhysicsSystem {
     std::uint64_t m_next_key = 1;
     bool m_structure_changed = false;
     std::vector<PhysicsEvent> m_low;
+    // The pairs of objects a step's collisions have reached so far (reused from step to step).
+    std::vector<std::pair<const GameObject*, const GameObject*>> m_bumped;
 };
 
 } // namespace tarmac
