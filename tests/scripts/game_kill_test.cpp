@@ -1,7 +1,9 @@
 // The game itself killed at random moments while it saves coins through its real paths: the
 // automation script's `pref set-int currency N`, each followed by `pref get-int currency`,
-// whose reply is the acknowledgement. After every kill the next start must read the last
-// acknowledged balance or the one after it, from a sound file.
+// whose reply is the acknowledgement, and coin packs of one coin bought in the main menu's
+// shop (`call Littlecoinper.OnPurchasecomplete 1`, which logs "You received 1 Credits!" once
+// the coin is saved). After every kill the next start must read the last acknowledged balance
+// or the one after it, from a sound file.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -146,6 +148,7 @@ TEST_P(GameKillTest, TheWalletIsTheLastAcknowledgedBalanceOrOneMore) {
 
     long acknowledged = 0;
     int writes = 0;
+    int purchases = 0;
     for (int round = 0; round < kills; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         RunningGame game(prefs());
@@ -164,21 +167,34 @@ TEST_P(GameKillTest, TheWalletIsTheLastAcknowledgedBalanceOrOneMore) {
 
         const auto until = Clock::now() + std::chrono::milliseconds(writing_ms(random));
         long next = acknowledged + 1;
-        auto command = [&] {
-            return "pref set-int currency " + std::to_string(next) + "\npref get-int currency\n";
+        bool purchase = false;
+        auto send_next = [&] {
+            purchase = random() % 2 == 0;
+            game.send(purchase ? std::string("call Littlecoinper.OnPurchasecomplete 1\n")
+                               : "pref set-int currency " + std::to_string(next) +
+                                     "\npref get-int currency\n");
+        };
+        // The acknowledgement of what was sent last, within timeout_ms.
+        auto acknowledged_in = [&](int timeout_ms) {
+            if (!purchase) {
+                const auto got = game.reply(timeout_ms);
+                return got && std::stol(*got) == next;
+            }
+            while (const auto text = game.line(timeout_ms))
+                if (*text == "You received 1 Credits!") return true;
+            return false;
         };
         while (Clock::now() < until) {
-            game.send(command());
-            const auto got = game.reply(10000);
-            ASSERT_TRUE(got) << "no reply to a write";
-            ASSERT_EQ(std::stol(*got), next);
+            send_next();
+            ASSERT_TRUE(acknowledged_in(10000)) << "no acknowledgement of a write";
             acknowledged = next++;
             ++writes;
+            purchases += purchase;
         }
-        game.send(command()); // sent, and killed before or after its reply
+        send_next(); // sent, and killed before or after its acknowledgement
         std::this_thread::sleep_for(std::chrono::microseconds(in_flight_us(random)));
         game.kill_now();
-        if (const auto late = game.reply(0); late && std::stol(*late) == next) acknowledged = next;
+        if (acknowledged_in(0)) acknowledged = next;
         EXPECT_TRUE(game.errors.empty()) << game.errors.front();
         ASSERT_EQ(integrity(prefs()), "ok");
     }
@@ -189,8 +205,10 @@ TEST_P(GameKillTest, TheWalletIsTheLastAcknowledgedBalanceOrOneMore) {
     ASSERT_TRUE(stored);
     EXPECT_TRUE(std::stol(*stored) == acknowledged || std::stol(*stored) == acknowledged + 1)
         << "stored " << *stored << ", acknowledged " << acknowledged;
-    EXPECT_GT(writes, 0);
+    EXPECT_GT(purchases, 0);
+    EXPECT_GT(writes - purchases, 0);
     RecordProperty("acknowledged_writes", writes);
+    RecordProperty("of_them_purchases", purchases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, GameKillTest, ::testing::Range(0, 4));

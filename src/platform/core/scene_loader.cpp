@@ -81,8 +81,9 @@ struct PendingFields {
 
 class Resolver final : public RefResolver {
   public:
-    Resolver(const Scope& scope, const ComponentRegistry& registry, TemplateLibrary& templates)
-        : m_scope(scope), m_registry(registry), m_templates(templates) {}
+    Resolver(const Scope& scope, const ComponentRegistry& registry, TemplateLibrary& templates,
+             std::vector<TemplateRef>& named)
+        : m_scope(scope), m_registry(registry), m_templates(templates), m_named(named) {}
 
     GameObject& object(const json& ref) const override {
         if (!ref.is_object() || !ref.contains("ref"))
@@ -108,7 +109,9 @@ class Resolver final : public RefResolver {
 
     TemplateRef template_named(const std::string& name) const override {
         try {
-            return m_templates.get(name);
+            TemplateRef t = m_templates.get(name);
+            m_named.push_back(t);
+            return t;
         } catch (const SceneLoadError& e) {
             throw FieldError(e.what());
         }
@@ -120,6 +123,7 @@ class Resolver final : public RefResolver {
     const Scope& m_scope;
     const ComponentRegistry& m_registry;
     TemplateLibrary& m_templates;
+    std::vector<TemplateRef>& m_named;
 };
 
 glm::vec3 read_vec3(const json& j, const std::string& file, const std::string& path) {
@@ -196,7 +200,7 @@ class Build {
     void apply_fields() {
         for (const PendingFields& p : m_pending) {
             const ClassInfo& info = p.component->class_info();
-            Resolver resolver(*p.scope, m_registry, m_templates);
+            Resolver resolver(*p.scope, m_registry, m_templates, m_named_templates);
             for (const auto& [key, value] : p.entry->items()) {
                 if (key == "type" || (p.is_override && key == "path")) continue;
                 const std::string fpath = p.path + "/" + escape_pointer(key);
@@ -314,6 +318,12 @@ class Build {
     TemplateLibrary& m_templates;
     std::deque<Scope> m_scopes;
     std::vector<PendingFields> m_pending;
+
+  public:
+    // The templates that fields of this build name (a vehicle catalogue's cars), in order.
+    std::vector<TemplateRef> m_named_templates;
+
+  private:
     int m_level = 0; // of the object being built: 0 for a root, across template copies too
 };
 
@@ -372,11 +382,26 @@ SceneDoc parse_scene_text(const std::string& text, const std::string& file_name)
 }
 
 SceneDoc parse_scene_file(const std::filesystem::path& file) {
+    // A folder opens like a file and reads as nothing: say what it is.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        fail(file.string(), "", "cannot read the file: it is a folder");
     std::ifstream in(file, std::ios::binary);
     if (!in) fail(file.string(), "", "cannot open the file");
     std::stringstream buffer;
     buffer << in.rdbuf();
+    if (in.bad()) fail(file.string(), "", "cannot read the file");
     return parse_scene_text(buffer.str(), file.string());
+}
+
+bool TemplateLibrary::checked(const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    return m_checked.contains(name);
+}
+
+void TemplateLibrary::mark_checked(const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    m_checked.insert(name);
 }
 
 TemplateRef TemplateLibrary::get(const std::string& name) {
@@ -411,6 +436,15 @@ void SceneBuilder::build(const SceneDoc& doc, Scene& scene) {
     for (std::size_t i = 0; i < objects.size(); ++i)
         build.object(objects[i], "/objects/" + std::to_string(i), scope, nullptr, 0);
     build.apply_fields();
+    // A template that a field names is copied only later (a car when the race is set up): a
+    // broken one would load and then fail in play. Each is built once, into a scene of its
+    // own that never wakes, so that the load refuses it now, naming the template's file.
+    for (const TemplateRef& t : build.m_named_templates) {
+        if (m_templates.checked(t.name())) continue;
+        Scene trial(scene.engine(), scene.build_index());
+        instantiate(*t.get(), trial, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        m_templates.mark_checked(t.name());
+    }
 }
 
 GameObject& SceneBuilder::instantiate(const Template& t, Scene& scene, glm::vec3 position,

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tarmac {
 
@@ -42,11 +43,15 @@ class TemplateLibrary {
     explicit TemplateLibrary(std::filesystem::path dir) : m_dir(std::move(dir)) {}
     // The template of that name (data/templates/<name>.json), or a SceneLoadError.
     TemplateRef get(const std::string& name);
+    // Whether the template of that name has had its trial build (SceneBuilder::build).
+    bool checked(const std::string& name);
+    void mark_checked(const std::string& name);
 
   private:
     std::filesystem::path m_dir;
     std::mutex m_mutex;
     std::unordered_map<std::string, TemplateRef> m_cache;
+    std::unordered_set<std::string> m_checked;
 };
 
 // Builds scene documents and template copies into scenes. A template copy in a file may carry

@@ -274,13 +274,29 @@ TEST_F(Loader, EveryBadOverrideNamesTheFileThePathAndTheReason) {
 TEST_F(Loader, ABrokenTemplateCopyLeavesNothingBehind) {
     write("templates/broken_car.json", R"({"name": "Car", "children": [{"name": "Wheel"}],
         "components": [{"type": "Probe", "target": {"ref": 7}}]})");
-    Scene& scene = open(
-        0,
-        R"({"objects": [{"name": "A", "components": [{"type": "Probe", "prefab": {"template": "broken_car"}}]}]})");
-    const TemplateRef t = scene.find("A")->get_component<Probe>()->prefab;
+    Scene& scene = open(0, R"({"objects": [{"name": "A"}]})");
+    const TemplateRef t = engine_->templates().get("broken_car");
     EXPECT_THROW(engine_->instantiate(t, {0, 0, 0}, glm::quat(1, 0, 0, 0)), ConfigError);
     frames(1);
     EXPECT_EQ(scene.size(), 1u);
+}
+
+// A template that a field names (a car of the catalogue) is copied only later, when the race
+// is set up: a broken one is refused when the scene loads, not found broken in play.
+TEST_F(Loader, ASceneNamingABrokenTemplateIsRefusedAtLoad) {
+    write("templates/broken_car.json", R"({"name": "Car", "children": [{"name": "Wheel"}],
+        "components": [{"type": "Probe", "target": {"ref": 7}}]})");
+    open(0, R"({"objects": [{"name": "Before"}]})");
+    write("scenes/1.json",
+          R"({"objects": [{"name": "A", "components": [{"type": "Probe", "prefab": {"template": "broken_car"}}]}]})");
+    lines.clear();
+    EXPECT_FALSE(engine_->open_scene(1));
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("broken_car.json: /components/0/target/ref: no object with id 7"),
+              std::string::npos)
+        << errors()[0];
+    EXPECT_NE(engine_->scene().find("Before"), nullptr);
+    EXPECT_FALSE(engine_->open_scene(1)); // and again: a failed check is not remembered as passed
 }
 
 } // namespace

@@ -163,6 +163,7 @@ TEST_F(StoreTest, KilledAtEachFileOperationAWriteIsKeptOrNotMadeAtAll) {
         EXPECT_TRUE(stored == 1 || stored == 2) << stored;
         if (child == 0) {
             EXPECT_EQ(stored, 2);
+            RecordProperty("operations", static_cast<int>(n - 1));
             break;
         }
         prefs->set_int("currency", 1);
@@ -262,7 +263,10 @@ TEST_F(StoreTest, KilledAtEachFileOperationASetAsideLosesNoEntry) {
         prefs.reset();
         EXPECT_EQ(integrity(file()), sound);
         expect_kept_as_found(dir(), damaged);
-        if (child == 0) break;
+        if (child == 0) {
+            RecordProperty("operations", static_cast<int>(n - 1));
+            break;
+        }
     }
 }
 
