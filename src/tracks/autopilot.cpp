@@ -23,6 +23,7 @@ void Autopilot::start() {
 void Autopilot::engage(UiSystem& ui, float new_pace) {
     pace = std::clamp(new_pace, 0.1f, 1.0f);
     m_pilot.set_pace(pace);
+    m_lane_chosen = m_lane_chosen && m_ui != nullptr; // taken over afresh: the lane it is in
     m_ui = &ui;
 }
 
@@ -61,6 +62,13 @@ void Autopilot::physics_tick() {
         if (const auto* controller = dynamic_cast<const CarController*>(me->physics))
             m_car = PilotCar::of(controller->tuning);
         m_car_known = true;
+    }
+    if (!m_lane_chosen) {
+        // It keeps to the lane the car is in when it takes over (at the start, the player's
+        // side of the grid, clear of the opponents' lanes).
+        const float room = 0.5f * m_track->waypoints()[me->place.index].width - 1.4f;
+        m_pilot = Pilot(pace, std::clamp(me->place.offset, -room, room));
+        m_lane_chosen = true;
     }
     const float dt = engine().delta_time();
     const std::span<const RacingCar> field(m_track->cars(), m_track->car_count());

@@ -42,6 +42,7 @@ class Autopilot : public Component {
     PilotCar m_car;
     bool m_car_known = false;
     Pilot m_pilot;
+    bool m_lane_chosen = false;
     StuckWatch m_stuck;
     Pedal m_held = Pedal::none;
     float pace = 1.0f; // as last engaged, for the script to read

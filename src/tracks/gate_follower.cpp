@@ -12,8 +12,8 @@ void GateFollower::describe(Schema<GateFollower>& s) {
     s.field("opponent", &GateFollower::opponent)
         .field("up", &GateFollower::up)
         .field("down", &GateFollower::down)
-        .field("behind", &GateFollower::behind) // m, 1
-        .field("ahead", &GateFollower::ahead)   // m, 5
+        .field("behind", &GateFollower::behind) // m, 1.5
+        .field("ahead", &GateFollower::ahead)   // m, 5.5
         .field("height", &GateFollower::height) // m, 2
         .field("reach", &GateFollower::reach);  // m, 60
 }

@@ -21,8 +21,8 @@ class GateFollower : public Component {
     Ref<GameObject> opponent; // the car the pair follows
     Ref<GameObject> up;       // the pair's up gate (the player falls back when it passes over)
     Ref<GameObject> down;     // the pair's down gate (the player regains the place)
-    float behind = 1.0f;      // m behind the opponent's centre, the up gate
-    float ahead = 5.0f;       // m ahead of it, the down gate
+    float behind = 1.5f;      // m behind the opponent's centre, the up gate
+    float ahead = 5.5f;       // m ahead of it, the down gate
     float height = 2.0f;      // m above the centre line, the slabs' middle
     float reach = 60.0f;      // m along the lap from the player within which they follow
     static constexpr float parked_depth = 100.0f; // m below the centre line, out of reach

@@ -9,7 +9,9 @@ from .common import override
 START = (-3.5, 0.0)  # the player's start point: x across the start straight, z along it
 SLOTS = [(0.5, -8.0), (4.0, -14.0), (0.5, -20.0), (4.0, -26.0)]  # opponents 1..4
 HEIGHT = 1.0          # m above the road where a car is put, to drop onto its wheels
-LANES = [3.0, -1.5, 1.0, -3.0]  # the lane each opponent keeps, m right of the centre line
+# The lane each opponent keeps, m right of the centre line: a car's width and more apart, and
+# clear of the player's start lane (-3.5), so that an idle player blocks nobody.
+LANES = [1.5, 4.0, -1.0, 4.0]
 # Each level's opponents drive at this share of the speed plan, the first of them; each later
 # one a little slower. The autopilot in the first car drives at the whole plan, so it wins.
 PACE = {1: 0.80, 2: 0.82, 3: 0.84, 4: 0.86, 5: 0.87, 6: 0.88}

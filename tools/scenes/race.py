@@ -39,8 +39,8 @@ GATE_PAIRS = [
     ("incriseposthi", "dicposthi", False),
     ("incposfor", "dicposfor", False),
 ]
-GATE_BEHIND = 1.0   # m behind its opponent, the up gate
-GATE_AHEAD = 5.0    # m ahead of it, the down gate
+GATE_BEHIND = 1.5   # m behind its opponent, the up gate
+GATE_AHEAD = 5.5    # m ahead of it, the down gate
 GATE_DEPTH = 0.5
 GATE_HEIGHT = 4.0
 
