@@ -85,9 +85,9 @@ struct LightSettings {
     float fog_density = 0.01f; // exponential: fraction of the view lost per metre
 };
 
-// A soft dark ellipse lying on the ground under a car: cheaper than shadow maps and what
-// reads best on a small screen. The axes span it from the centre to its edges, so it can lie
-// on a slope as well as on the flat.
+// A soft dark ellipse lying on the ground under a car: the low graphics setting's shadow, far
+// cheaper than the shadow map. The axes span it from the centre to its edges, so it can lie on
+// a slope as well as on the flat.
 struct BlobShadow {
     glm::vec3 centre{0.0f};
     glm::vec3 half_across{1.0f, 0.0f, 0.0f}; // centre to the side edge, metres

@@ -31,7 +31,7 @@ struct RenderStats {
     int sky_draws = 0;
     int effects = 0; // effect quads
     int shadows = 0; // blob shadows drawn (none on the high setting)
-    int ui_batches = 0; // UI draw calls: one per change of text size, quads never break one
+    int ui_batches = 0; // UI draw calls: one, unless a frame's glyphs overflow the glyph page
     int glyphs = 0;
     int atlases = 0;       // glyph atlases alive
     unsigned gl_error = 0; // the first GL error of the frame, in debug builds; 0 is none
