@@ -5,6 +5,7 @@
 #include "monetisation/register_components.hpp"
 #include "progression/register_components.hpp"
 #include "race/register_components.hpp"
+#include "tracks/register_components.hpp"
 
 namespace tarmac {
 
@@ -14,6 +15,7 @@ void register_game_components(ComponentRegistry& registry) {
     register_driving_components(registry);
     register_progression_components(registry);
     register_monetisation_components(registry);
+    register_tracks_components(registry);
 }
 
 } // namespace tarmac

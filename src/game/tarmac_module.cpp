@@ -7,6 +7,7 @@
 #include "platform/core/engine.hpp"
 #include "race/gamemanegar.hpp"
 #include "race/pausemanu.hpp"
+#include "tracks/autopilot.hpp"
 
 namespace tarmac {
 namespace {
@@ -52,6 +53,16 @@ GameObject* TarmacModule::pedal_button(Engine& engine, Pedal pedal) const {
 
 bool TarmacModule::sound_muted(Engine& engine) const {
     return SoundToggle::muted(engine.prefs());
+}
+
+bool TarmacModule::autopilot(Engine& engine, UiSystem& ui, std::optional<float> pace) const {
+    Autopilot* pilot = first_in_scene<Autopilot>(engine);
+    if (!pilot) return false;
+    if (pace)
+        engine.dispatch(*pilot, "engage", [&] { pilot->engage(ui, *pace); });
+    else
+        engine.dispatch(*pilot, "disengage", [&] { pilot->disengage(); });
+    return true;
 }
 
 } // namespace tarmac

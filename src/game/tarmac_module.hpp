@@ -17,6 +17,7 @@ class TarmacModule final : public GameModule {
     GameObject* player_car(Engine& engine) const override;
     GameObject* pedal_button(Engine& engine, Pedal pedal) const override;
     bool sound_muted(Engine& engine) const override;
+    bool autopilot(Engine& engine, UiSystem& ui, std::optional<float> pace) const override;
 };
 
 } // namespace tarmac

@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -139,6 +140,31 @@ class DataWalk : public ::testing::TestWithParam<std::string> {
     }
 
     const fs::path& dir() const { return m_dir; }
+    // The scenes that copy the template, directly or through another template they copy.
+    std::vector<int> users_of(const std::string& name) const {
+        const auto copies = [](const std::string& text, const std::vector<std::string>& names) {
+            return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+                return text.find("\"template\": \"" + n + "\"") != std::string::npos;
+            });
+        };
+        std::vector<std::string> wanted{name};
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const auto& entry : fs::directory_iterator(shipped / "templates")) {
+                const std::string stem = entry.path().stem().string();
+                if (std::find(wanted.begin(), wanted.end(), stem) != wanted.end()) continue;
+                if (copies(read_file(entry.path()), wanted)) {
+                    wanted.push_back(stem);
+                    grew = true;
+                }
+            }
+        }
+        std::vector<int> out;
+        for (std::size_t i = 0; i < m_files.size(); ++i)
+            if (copies(read_file(shipped / "scenes" / m_files[i]), wanted))
+                out.push_back(static_cast<int>(i));
+        return out;
+    }
     int index_of(const std::string& file) const {
         for (std::size_t i = 0; i < m_files.size(); ++i)
             if (m_files[i] == file) return static_cast<int>(i);
@@ -246,9 +272,15 @@ TEST_P(TemplateWalk, EverySpoiltFormIsRefusedInEachSceneThatUsesIt) {
     const std::string name = GetParam();
     const fs::path path = dir() / "templates" / (name + ".json");
     const std::string text = read_file(path);
+    // Level 1 and the showroom, of the scenes that use it; or the first that does (an opponent
+    // template that level 1 has no use for).
+    const std::vector<int> all = users_of(name);
     std::vector<int> users;
     for (const std::string& scene : {std::string("2_level_1.json"), std::string("3_showroom.json")})
-        users.push_back(index_of(scene));
+        if (std::find(all.begin(), all.end(), index_of(scene)) != all.end())
+            users.push_back(index_of(scene));
+    if (users.empty() && !all.empty()) users.push_back(all.front());
+    ASSERT_FALSE(users.empty()) << "no scene uses " << name;
     int cases = 0;
     for (const Spoilt& s : spoil(text, true)) {
         put(path, s);

@@ -20,6 +20,7 @@ class StubCar : public CarPhysics {
     void drive(const DriveInput&) override {}
     float current_speed_mph() const override { return speed; }
     int current_gear() const override { return gear; }
+    void reset(glm::vec3, glm::quat) override {}
     float speed = 0.0f;
     int gear = 0;
 };

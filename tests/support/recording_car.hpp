@@ -18,12 +18,14 @@ class RecordingCar : public CarPhysics {
     }
     float current_speed_mph() const override { return 0.0f; }
     int current_gear() const override { return 0; }
+    void reset(glm::vec3 position, glm::quat) override { resets.push_back(position); }
 
     std::array<float, 4> last() const {
         return calls.empty() ? std::array<float, 4>{9, 9, 9, 9} : calls.back();
     }
 
     std::vector<std::array<float, 4>> calls;
+    std::vector<glm::vec3> resets;
 };
 
 } // namespace tarmac::testing

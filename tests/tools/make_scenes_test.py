@@ -2,6 +2,7 @@
 bad references and clashing ids stop the generator, and the data check sees every kind of
 difference between data/ and a fresh generation."""
 import difflib
+import math
 import json
 import os
 import re
@@ -122,6 +123,51 @@ class Catalogue(unittest.TestCase):
                     with self.assertRaisesRegex(catalogue.CatalogueError, re.escape(where)):
                         catalogue.read(path)
             self.assertEqual([s.key for s in catalogue.read()][:2], ["main_menu", "level_select"])
+
+
+class Circuits(unittest.TestCase):
+    """The circuit generator closes a lap exactly and refuses what the race cannot use."""
+
+    def test_a_lap_closes_and_starts_on_a_straight_along_z(self):
+        from scenes.circuit import Circuit, bend, straight
+        c = Circuit("Test", 14, [straight(200), bend(60, 90), straight(100), bend(60, 90),
+                                 straight(100), bend(60, 90), straight(100), bend(60, 90)],
+                    adjust=(2, 4))
+        self.assertEqual(c.points[0], (0.0, 0.0, 0.0))
+        for x, _, z in c.points:
+            if -60 <= z <= 60 and abs(x) < 30:
+                self.assertEqual(x, 0.0)
+        gaps = [math.dist(c.points[i], c.points[(i + 1) % len(c.points)]) for i in range(len(c.points))]
+        self.assertLessEqual(max(gaps), 3.0 + 1e-6)
+        self.assertAlmostEqual(sum(gaps), c.lap, places=3)
+
+    def test_what_the_race_cannot_use_is_refused(self):
+        from scenes.circuit import Circuit, bend, straight
+        from scenes.common import GeneratorError
+        cases = [
+            ("not a whole turn", [straight(200), bend(60, 90), straight(100), bend(60, 90)],
+             (0, 2), "turn 180 degrees"),
+            ("a bend tighter than its barriers", [straight(200), bend(8, 180), straight(100),
+                                                  bend(60, 180)], (0, 2), "tighter than"),
+            ("a hairpin whose legs run 40 m apart", [straight(300), bend(20, 180), straight(100),
+                                                     bend(14, 90), straight(30), bend(14, 90)],
+             (2, 4), "barrier to barrier"),
+            ("no start straight", [bend(60, 180), straight(100), bend(60, 180)], (1, 1),
+             "start on a straight"),
+        ]
+        for name, pieces, adjust, message in cases:
+            with self.subTest(name):
+                with self.assertRaisesRegex(GeneratorError, message):
+                    Circuit("Test", 12, pieces, adjust)
+
+    def test_the_six_circuits_differ_in_length_and_width(self):
+        from scenes import track
+        circuits = [track.circuit_of(n) for n in range(1, 7)]
+        lengths = sorted(round(c.lap) for c in circuits)
+        self.assertEqual(len(set(lengths)), 6, lengths)
+        for c in circuits:
+            self.assertTrue(12 <= c.width <= 16, c.name)
+            self.assertTrue(1400 <= c.lap <= 2600, (c.name, c.lap))
 
 
 if __name__ == "__main__":

@@ -7,13 +7,21 @@ marks and smoke; "Body" and the four wheels drawing their parts of the car's mod
 collider reaches further forward than any other collider of the car by more than one physics
 tick's travel at top speed, so that it is the first of the car to reach a finish, and is longer
 than that travel, so that it never steps over a thin trigger between two ticks. It meets
-triggers only: it never bumps into walls, the ground or other cars."""
+triggers only: it never bumps into walls, the ground or other cars, and it is alone on
+NOSE_LAYER, the one layer the position gates meet.
+
+Every car also has an opponent template, "opponent_<car>": the same looks and tuning, driven by
+an OpponentDriver instead of the player's pedals, so without CarUserControl, KartLap and the
+nose; its root is "Opponent", tagged "Opponent"."""
 from . import names
 from .common import ref
 
 TICK = 0.02
 MPH = 0.44704
 CATALOGUE = "vehicle_catalogue"
+NOSE_LAYER = 3
+OPPONENT = "Opponent"
+OPPONENT_TAG = "Opponent"
 
 CARS = [
     # file stem, name, price, colour, (width, height, length), tuning
@@ -37,6 +45,8 @@ WHEELS = [("WheelFL", -1, 1), ("WheelFR", 1, 1), ("WheelRL", -1, -1), ("WheelRR"
 def templates():
     out = {stem: car(stem, name, price, colour, size, tuning)
            for stem, name, price, colour, size, tuning in CARS}
+    out.update({opponent_template(stem): opponent(stem, colour, size, tuning)
+                for stem, _, _, colour, size, tuning in CARS})
     # One catalogue for the showroom and every level, so that "pointer" names the same car.
     out[CATALOGUE] = {"name": "VehicleCatalogue",
                       "components": [{"type": "Vechicallist",
@@ -52,36 +62,60 @@ def model(stem, node, colour=None):
     return renderer
 
 
+def opponent_template(stem):
+    """The opponent template of a car template: "car_hatch" -> "opponent_hatch"."""
+    return "opponent_" + stem.removeprefix("car_")
+
+
 def car(stem, name, price, colour, size, tuning):
+    root = body(stem, names.CAR, names.PLAYER_TAG, colour, size, tuning)
     w, h, l = size
-    body_y = 0.2 + (h - 0.6) / 2
-    # The wheel objects are the car controller's: it puts them where the wheels are, steered
-    # and spinning, and each draws its wheel of the model.
-    wheels = [{"name": wheel, "position": [x * (w / 2 - 0.1), -0.3, z * (l / 2 - 0.7)],
-               "components": [model(stem, wheel)]}
-              for wheel, x, z in WHEELS]
     top_speed_tick = tuning["topSpeed"] * MPH * TICK
     # Its tip comfortably more than one tick's travel ahead of the body; it runs back into the
     # body so that, longer than a tick's travel, it cannot step over a thin trigger either.
     nose_front = l / 2 + top_speed_tick + 0.5
     nose_length = nose_front - (l / 2 - 1.0)
+    nose = {"name": names.CAR_POS, "tag": names.CAR_POS_TAG, "position": [0, body_height(h), 0],
+            "components": [{"type": "BoxCollider", "size": [0.6, 0.4, nose_length],
+                            "center": [0, 0, round(nose_front - nose_length / 2, 3)],
+                            "onlyTriggers": True, "layer": NOSE_LAYER}]}
+    # Between the body and the wheels, where it has always been among the car's children.
+    root["children"].insert(1, nose)
+    controls = [{"type": "KartLap"}, {"type": "CarUserControl", "carName": name, "carPrice": price}]
+    root["components"][2:2] = controls
+    return root
+
+
+def opponent(stem, colour, size, tuning):
+    root = body(stem, OPPONENT, OPPONENT_TAG, colour, size, tuning)
+    root["components"].insert(2, {"type": "OpponentDriver"})
+    return root
+
+
+def body_height(h):
+    return 0.2 + (h - 0.6) / 2
+
+
+def body(stem, root_name, tag, colour, size, tuning):
+    """What a player's car and an opponent share: the controller on its wheels, the body's
+    collider, the model and its lights, skid marks and smoke."""
+    w, h, l = size
+    body_y = body_height(h)
+    # The wheel objects are the car controller's: it puts them where the wheels are, steered
+    # and spinning, and each draws its wheel of the model.
+    wheels = [{"name": wheel, "position": [x * (w / 2 - 0.1), -0.3, z * (l / 2 - 0.7)],
+               "components": [model(stem, wheel)]}
+              for wheel, x, z in WHEELS]
     controller = {"type": "CarController", "wheelHalfTrack": round(w / 2 - 0.1, 3),
                   "frontAxle": round(l / 2 - 0.7, 3), "rearAxle": round(-(l / 2 - 0.7), 3),
-                  "wheels": [ref(names.CAR + "/" + wheel) for wheel, _, _ in WHEELS]}
+                  "wheels": [ref(root_name + "/" + wheel) for wheel, _, _ in WHEELS]}
     controller.update(tuning)
-    body = model(stem, "Body", colour)
-    body.update({"blobShadow": True, "shadowDrop": 0.3})
-    children = [{"name": "Body", "components": [body]}]
-    children.append({"name": names.CAR_POS, "tag": names.CAR_POS_TAG, "position": [0, body_y, 0],
-                     "components": [{"type": "BoxCollider", "size": [0.6, 0.4, nose_length],
-                                     "center": [0, 0, round(nose_front - nose_length / 2, 3)],
-                                     "onlyTriggers": True}]})
-    children += wheels
-    return {"name": names.CAR, "tag": names.PLAYER_TAG,
+    drawn = model(stem, "Body", colour)
+    drawn.update({"blobShadow": True, "shadowDrop": 0.3})
+    children = [{"name": "Body", "components": [drawn]}] + wheels
+    return {"name": root_name, "tag": tag,
             "components": [controller,
                            {"type": "BoxCollider", "size": [w, h, l], "center": [0, body_y, 0]},
-                           {"type": "KartLap"},
-                           {"type": "CarUserControl", "carName": name, "carPrice": price},
                            {"type": "CarLook"}, {"type": "SkidMarks"}, {"type": "TyreSmoke"}],
             "children": children}
 

@@ -117,7 +117,31 @@ def finish(objects, where):
 
 
 def dump(doc):
-    return json.dumps(doc, indent=1) + "\n"
+    """JSON indented by one space a level, as json.dumps(indent=1) writes it, except that a list
+    of plain numbers stays on one line: a position, a colour, a centre line's point each read as
+    one line, and the circuits' long lists stay short."""
+    return _encode(doc, 0) + "\n"
+
+
+def _plain_number(v):
+    return isinstance(v, (int, float)) and not isinstance(v, bool)
+
+
+def _encode(v, level):
+    pad = " " * (level + 1)
+    if isinstance(v, dict):
+        if not v:
+            return "{}"
+        items = [pad + json.dumps(k) + ": " + _encode(x, level + 1) for k, x in v.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * level + "}"
+    if isinstance(v, list):
+        if not v:
+            return "[]"
+        if all(_plain_number(x) for x in v):
+            return json.dumps(v)
+        items = [pad + _encode(x, level + 1) for x in v]
+        return "[\n" + ",\n".join(items) + "\n" + " " * level + "]"
+    return json.dumps(v)
 
 
 def scene_file(scene, objects):

@@ -98,6 +98,8 @@ void Game::start_services() {
 }
 
 Game::~Game() {
+    // The scene's components may press or release the UI on their way out.
+    m_engine->close_scene();
     m_ui->remove_overlay(*m_store);
     m_ui->remove_overlay(*m_ads);
     m_engine->set_ad_service(nullptr);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <unordered_map>
 
@@ -504,6 +505,20 @@ const std::unordered_map<std::string, Command>& commands() {
              if (!c.runner.can_screenshot())
                  throw ScriptError("screenshot needs a window (run without --headless)");
              c.runner.screenshot(w[1]);
+         }},
+        {"autopilot",
+         [](Context& c, const Words& w) {
+             const bool on = w.size() >= 2 && w[1] == "on" && w.size() <= 3;
+             if (!on && !(w.size() == 2 && w[1] == "off"))
+                 throw ScriptError("expected: autopilot on [PACE], or autopilot off");
+             std::optional<float> pace;
+             if (on) {
+                 pace = w.size() == 3 ? static_cast<float>(to_number(w[2], "PACE")) : 1.0f;
+                 if (*pace < 0.1f || *pace > 1.0f)
+                     throw ScriptError("PACE must be 0.1 to 1, not " + w[2]);
+             }
+             if (!c.game.module().autopilot(c.engine(), c.game.ui(), pace))
+                 throw ScriptError("no race to drive in this scene");
          }},
         {"ads", ads_command},
         {"purchase", purchase_command},

@@ -92,6 +92,10 @@ bool Engine::open_scene(int build_index) {
     return true;
 }
 
+void Engine::close_scene() {
+    replace_scene(std::make_unique<Scene>(*this, -1));
+}
+
 void Engine::load_scene(int build_index) {
     check_index(build_index);
     m_requested_scene = build_index;
@@ -279,6 +283,8 @@ void Engine::run_frame(double unscaled_dt) {
 }
 
 void Engine::run_starts() {
+    if (!m_starts_pending) return;
+    m_starts_pending = false;
     Scene& scene = *m_scene;
     for (std::size_t i = 0; i < scene.size(); ++i) {
         GameObject& o = scene.at(i);

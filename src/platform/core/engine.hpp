@@ -103,6 +103,9 @@ class Engine {
     // in which it is ready. Several requests: the newest wins.
     std::shared_ptr<const AsyncLoad> load_scene_async(int build_index);
     bool load_requested() const { return m_requested_scene >= 0 || m_async.state != nullptr; }
+    // Shuts the current scene down and leaves an empty one in its place: at the end of a run,
+    // while everything its components may reach on the way out (the UI, the services) is there.
+    void close_scene();
 
     // A copy of a template at a world pose, as a root object; woken at once.
     GameObject& instantiate(const TemplateRef& t, glm::vec3 position, glm::quat rotation);
@@ -142,6 +145,9 @@ class Engine {
     void set_input_hook(std::function<void()> hook) { m_input_hook = std::move(hook); }
     void set_render_hook(std::function<void()> hook) { m_render_hook = std::move(hook); }
     void set_physics(std::unique_ptr<PhysicsSystem> physics);
+    // A component was enabled: a start step may be due (game objects tell, so that a frame with
+    // nothing new to start does not look through every component for one).
+    void start_pending() { m_starts_pending = true; }
     PhysicsSystem* physics() const { return m_physics.get(); }
     // A contact for one component in the next physics tick, from a collider with `tag`.
     void inject_contact(Component& target, ContactEvent::Kind kind, std::string tag);
@@ -223,6 +229,7 @@ class Engine {
     double m_world_time = 0.0;
     double m_accumulator = 0.0;
     bool m_in_physics = false;
+    bool m_starts_pending = false;
     std::int64_t m_frame = 0;
     int m_target_frame_rate = 50; // until a scene's TargetFrameRate sets its own
     bool m_quit = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@ namespace tarmac {
 class ComponentRegistry;
 class Engine;
 class GameObject;
+class UiSystem;
 
 // The game's own data cannot be read at start-up (its scene catalogue, say): the game does not
 // start, and the message says which file and why.
@@ -47,6 +49,10 @@ class GameModule {
     virtual GameObject* pedal_button(Engine& engine, Pedal pedal) const = 0;
     // Whether the player turned the sound off.
     virtual bool sound_muted(Engine& engine) const = 0;
+    // Hands the player's car to the current scene's autopilot at `pace` (0.1..1), which then
+    // presses the pedal buttons through `ui`; with no pace, takes it back. False where there is
+    // no autopilot: outside a race.
+    virtual bool autopilot(Engine& engine, UiSystem& ui, std::optional<float> pace) const = 0;
 };
 
 } // namespace tarmac

@@ -51,6 +51,7 @@ void GameObject::refresh_activation(bool parent_active) {
                 }
                 if (!c.m_enabled && m_live_active) {
                     c.m_enabled = true;
+                    if (!c.m_started) engine.start_pending();
                     engine.dispatch(c, "on_enable", [&] { c.on_enable(); });
                 }
             } else if (c.m_enabled) {
@@ -97,6 +98,7 @@ void GameObject::attach(std::unique_ptr<Component> component, const ClassInfo& i
         engine.dispatch(c, "awake", [&] { c.awake(); });
         if (m_live_active) {
             c.m_enabled = true;
+            engine.start_pending();
             engine.dispatch(c, "on_enable", [&] { c.on_enable(); });
         }
     }

@@ -368,7 +368,7 @@ ColliderId BodyWorld::add_collider(const ColliderDesc& desc, BodyId body) {
         c.object = std::make_unique<btRigidBody>(info);
     }
     c.object->setCollisionShape(c.shape.get());
-    if (desc.shape.type == Shape::Type::mesh)
+    if (desc.shape.type == Shape::Type::mesh && desc.shape.mesh->smooth_edges)
         c.object->setCollisionFlags(c.object->getCollisionFlags() |
                                     btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     c.tag.single = &c;

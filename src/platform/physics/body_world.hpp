@@ -72,6 +72,10 @@ struct BodyDesc {
 struct CollisionMesh {
     std::vector<glm::vec3> vertices;
     std::vector<std::uint32_t> indices; // three per triangle
+    // Whether bodies sliding over it are kept from catching on the edges between its triangles.
+    // Working that out costs time when the mesh is built; a mesh nothing slides on can do
+    // without.
+    bool smooth_edges = true;
 };
 
 // A collider's shape. Boxes meet boxes and wheel rays exactly at any size, but Bullet's general

@@ -36,6 +36,12 @@ void CarController::describe(Schema<CarController>& s) {
         .field("wheels", &C::wheels); // objects drawn as the wheels, FL FR RL RR
 }
 
+void CarController::reset(glm::vec3 position, glm::quat rotation) {
+    game_object().transform().set_position(position);
+    game_object().transform().set_rotation(rotation);
+    m_reset = true;
+}
+
 void CarController::on_enable() {
     if (PhysicsWorld* world = PhysicsWorld::of(*this)) world->add(*this);
 }

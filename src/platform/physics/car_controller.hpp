@@ -31,6 +31,7 @@ class CarController : public CarPhysics {
     void drive(const DriveInput& input) override { m_input = input; }
     float current_speed_mph() const override { return m_status.speed_mph; }
     int current_gear() const override { return m_status.gear; }
+    void reset(glm::vec3 position, glm::quat rotation) override;
     // The wheels and motion after the last physics step, for the renderer and the sound.
     const VehicleStatus& status() const { return m_status; }
 
@@ -38,6 +39,7 @@ class CarController : public CarPhysics {
     friend class PhysicsWorld;
     std::uint64_t m_physics_key = 0;
     DriveInput m_input;
+    bool m_reset = false; // stopped dead at the next step
     VehicleStatus m_status;
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace tarmac {
 
@@ -265,6 +266,10 @@ void PhysicsWorld::before_step() {
             }
         }
         if (!b.car) continue;
+        if (std::exchange(b.car->m_reset, false)) {
+            m_world.set_linear_velocity(b.id, glm::vec3(0.0f));
+            m_world.set_angular_velocity(b.id, glm::vec3(0.0f));
+        }
         const VehicleTuning& t = b.car->tuning;
         try {
             if (!b.vehicle)
@@ -319,10 +324,23 @@ void PhysicsWorld::after_step() {
         if (!b.car || !b.vehicle) continue;
         b.car->m_status = m_world.vehicle_status(b.vehicle);
         const auto count = std::min<std::size_t>(b.car->wheels.size(), wheel_count);
-        for (std::size_t i = 0; i < count; ++i)
-            if (GameObject* wheel = b.car->wheels[i].try_get())
-                set_object_pose(*wheel, {b.car->m_status.wheels[i].position,
-                                         b.car->m_status.wheels[i].rotation});
+        // Wheels are usually the car's own children: placed in its frame, with one inverse for
+        // the four of them.
+        const bool plain_car = !b.object->transform().parent() &&
+                               b.object->transform().local_scale() == glm::vec3(1.0f);
+        const Pose to_car = b.written.inverse();
+        for (std::size_t i = 0; i < count; ++i) {
+            GameObject* wheel = b.car->wheels[i].try_get();
+            if (!wheel) continue;
+            const Pose world{b.car->m_status.wheels[i].position, b.car->m_status.wheels[i].rotation};
+            if (plain_car && wheel->transform().parent() == b.object) {
+                const Pose local = to_car * world;
+                wheel->transform().set_local_position(local.position);
+                wheel->transform().set_local_rotation(local.rotation);
+            } else {
+                set_object_pose(*wheel, world);
+            }
+        }
     }
 }
 

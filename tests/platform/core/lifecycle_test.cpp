@@ -49,6 +49,28 @@ TEST_F(Lifecycle, AnObjectActivatedLaterWakesThenStartsBeforeItsFirstTick) {
     EXPECT_THAT(journal(), ElementsAre("Hidden disable", "Hidden enable")); // awake runs once
 }
 
+TEST_F(Lifecycle, AComponentAddedWhileRunningStartsBeforeItsFirstTick) {
+    Scene& scene = open(0, two_objects);
+    frames(3); // nothing new to start: the frames look for nothing
+    journal().clear();
+    scene.find_any("A")->add_component<Probe>();
+    frames(1, 0.02);
+    EXPECT_THAT(journal(), ElementsAre("A awake", "A enable", "A start", "A physics", "A physics",
+                                       "B physics", "A frame", "A frame", "B frame", "A late",
+                                       "A late", "B late"));
+}
+
+TEST_F(Lifecycle, ClosingTheSceneDisablesItsComponentsAndLeavesAnEmptyOne) {
+    open(0, two_objects);
+    frames(1);
+    journal().clear();
+    engine_->close_scene();
+    EXPECT_THAT(journal(), ElementsAre("A disable", "B disable"));
+    EXPECT_EQ(engine_->scene().size(), 0u);
+    frames(1);
+    EXPECT_THAT(journal(), ElementsAre("A disable", "B disable"));
+}
+
 TEST_F(Lifecycle, OneFrameRunsInTheDocumentedOrder) {
     Scene& scene = open(0, R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
     Probe& probe = *scene.find("A")->get_component<Probe>();

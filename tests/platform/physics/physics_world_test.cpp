@@ -47,8 +47,9 @@ class GasDown : public Component {
   public:
     static void describe(Schema<GasDown>& s) { s.field("steer", &GasDown::steer); }
     float steer = 0.0f;
+    float gas = 1.0f;
     void physics_tick() override {
-        game_object().get_component<CarPhysics>()->drive({steer, 1.0f, 1.0f, 0.0f});
+        game_object().get_component<CarPhysics>()->drive({steer, gas, gas, 0.0f});
     }
 };
 
@@ -305,6 +306,40 @@ TEST_F(PhysicsWorldTest, CarDrivesThroughTheEngineAndPlacesItsWheels) {
     EXPECT_NEAR(fl.x - rr.x, -2 * car.tuning.wheel_half_track, 0.02f);
     EXPECT_NEAR(fl.z - rr.z, car.tuning.front_axle - car.tuning.rear_axle, 0.05f);
     EXPECT_NEAR(fl.y, car.tuning.wheel_radius, 0.03f);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(PhysicsWorldTest, AResetCarStandsStillWhereItIsPutWhileAMovedOneKeepsItsSpeed) {
+    Scene& scene = open(0, R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
+        {"name": "Car", "position": [0, 0.6, -150], "components": [
+            {"type": "CarController"}, {"type": "GasDown"},
+            {"type": "BoxCollider", "size": [1.8, 0.6, 4.2], "center": [0, 0.1, 0]}]}
+    ]})");
+    GameObject& object = *scene.find("Car");
+    auto& car = *object.get_component<CarController>();
+    ticks(150);
+    object.get_component<GasDown>()->gas = 0.0f;
+    const float speed = car.current_speed_mph();
+    ASSERT_GT(speed, 25.0f);
+
+    object.transform().set_position(where("Car") + glm::vec3(0, 0, 20));
+    ticks(1);
+    EXPECT_GT(car.current_speed_mph(), speed - 2.0f);
+
+    // Upside down and sliding, then put back upright facing +x.
+    object.transform().set_rotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 0, 1)));
+    ticks(1);
+    const glm::vec3 spot(50, 0.6f, 0);
+    car.reset(spot, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    EXPECT_EQ(where("Car"), spot); // there at once, for whatever reads it before the step
+    ticks(1);
+    EXPECT_LT(car.current_speed_mph(), 1.0f);
+    ticks(50);
+    EXPECT_LT(glm::distance(where("Car"), spot), 0.5f);
+    const glm::vec3 nose = object.transform().forward();
+    EXPECT_NEAR(nose.x, 1.0f, 0.02f);
+    EXPECT_GT(object.transform().up().y, 0.99f);
     EXPECT_TRUE(errors().empty());
 }
 

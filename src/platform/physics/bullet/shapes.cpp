@@ -74,8 +74,10 @@ void make_shape(ColliderRec& c) {
         c.mesh_array = std::make_unique<btTriangleIndexVertexArray>();
         c.mesh_array->addIndexedMesh(part, PHY_INTEGER);
         auto mesh = std::make_unique<btBvhTriangleMeshShape>(c.mesh_array.get(), true);
-        c.edge_info = std::make_unique<btTriangleInfoMap>();
-        btGenerateInternalEdgeInfo(mesh.get(), c.edge_info.get());
+        if (m.smooth_edges) {
+            c.edge_info = std::make_unique<btTriangleInfoMap>();
+            btGenerateInternalEdgeInfo(mesh.get(), c.edge_info.get());
+        }
         c.shape = std::move(mesh);
         break;
     }
