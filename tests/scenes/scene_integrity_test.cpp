@@ -12,6 +12,7 @@
 #include "platform/purchasing/purchase_button.hpp"
 #include "platform/render/font.hpp"
 #include "platform/ui/widgets.hpp"
+#include "progression/screen_helpers.hpp"
 #include "race/countdown.hpp"
 #include "race/position_gates.hpp"
 #include "race/vechicallist.hpp"
@@ -53,7 +54,6 @@ const std::map<std::string, std::vector<std::string>> written = {
     {"SoundLabel", {"Sound: off", "Sound: on"}},
     {"GraphicsLabel", {"Graphics: auto", "Graphics: high", "Graphics: low"}},
     {"ProgressText", {"33.333336%", "100%"}},
-    {"LoadingTitle", {"Night Circuit", "Pine Straight"}},
     {"Prize", {"$ 199"}},
 };
 
@@ -236,6 +236,8 @@ TEST_F(Scenes, TargetsTypeAndTheBannerBand) {
                 std::vector<std::string> texts{label->text};
                 if (const auto it = written.find(o.name()); it != written.end())
                     texts.insert(texts.end(), it->second.begin(), it->second.end());
+                for (const LoadingTitle* t : all<LoadingTitle>(scene))
+                    if (&*t->title == label) texts.push_back(t->trackName);
                 const int px = text_pixel_size(label->fontSize);
                 for (const std::string& t : texts)
                     EXPECT_LE(font->measure(t, px).x, rect.size.x)

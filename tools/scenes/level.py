@@ -6,14 +6,12 @@ from . import level_hud, monetisation, race, track
 from .common import binding, override, pace, ref
 
 LEVELS = 6
-# The name of each level's track, as the level select and its loading screen show it.
-TRACK_NAMES = {1: "Meadow Run", 2: "Dusk Valley", 3: "Grey Pass", 4: "Pine Straight",
-               5: "Sunset Mile", 6: "Night Circuit"}
 HUD = level_hud.ROOT  # the level's copy of the HUD template keeps its root's name
 
 
 def track_name(number):
-    return TRACK_NAMES[number]
+    """The name of the level's circuit, as the level select and its loading screen show it."""
+    return track.CIRCUITS[number].NAME
 
 
 def continue_operation(number):
