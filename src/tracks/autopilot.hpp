@@ -23,7 +23,8 @@ class Autopilot : public Component {
 
     static void describe(Schema<Autopilot>& s);
 
-    // Takes over at `pace` (0.1..1, a share of the plan's speeds), pressing through `ui`.
+    // Takes over at `pace` (0.1..1, a share of the plan's speeds), pressing through `ui`; a
+    // configuration error when the scene has no pedal buttons.
     void engage(UiSystem& ui, float pace);
     // Lets go of both pedals and stops steering.
     void disengage();
@@ -34,8 +35,8 @@ class Autopilot : public Component {
     void on_disable() override;
 
   private:
-    enum class Pedal { none, forward, back };
-    void hold(Pedal pedal);
+    enum class Held { none, forward, back };
+    void hold(Held pedal);
 
     UiSystem* m_ui = nullptr; // while engaged; the game's, which outlives every scene
     Track* m_track = nullptr;
@@ -44,8 +45,9 @@ class Autopilot : public Component {
     Pilot m_pilot;
     bool m_lane_chosen = false;
     StuckWatch m_stuck;
-    Pedal m_held = Pedal::none;
-    float pace = 1.0f; // as last engaged, for the script to read
+    Held m_held = Held::none;
+    Ref<GameObject> m_forward, m_back; // the level's pedal buttons
+    float m_pace = 1.0f;
 };
 
 } // namespace tarmac
