@@ -59,8 +59,8 @@ void main() {
         vec3 h = normalize(u_to_light + to_eye);
         // Normalised so sharper highlights are brighter, but held to a few times the light:
         // our sun is a point, and an unbounded peak turns a whole flat window white.
-        float spec = min(pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 25.0, 3.0);
-        lit += u_light_colour * spec * gloss * 0.25 * diffuse * shadow;
+        float highlight = min(pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 25.0, 3.0);
+        lit += u_light_colour * highlight * gloss * 0.25 * diffuse * shadow;
         float grazing = pow(1.0 - max(dot(n, to_eye), 0.0), 5.0);
         lit = mix(lit, u_sky, (0.04 + 0.5 * grazing) * gloss);
     }
