@@ -82,6 +82,44 @@ void QuadIndices::ensure(std::size_t quads) {
     capacity = grown;
 }
 
+QuadStream::QuadStream(GLuint linked, QuadIndices& shared_quads, GLsizei stride,
+                       std::initializer_list<VertexAttribute> attributes)
+    : program(linked), quads(shared_quads) {
+    glGenBuffers(1, &buffer.id);
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.id);
+    GLuint location = 0;
+    for (const VertexAttribute& a : attributes) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, a.components, a.type,
+                              a.type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE, stride,
+                              byte_offset(a.offset));
+        ++location;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quads.id);
+    glBindVertexArray(0);
+}
+
+QuadStream::~QuadStream() {
+    glDeleteBuffers(1, &buffer.id);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteProgram(program);
+}
+
+void QuadStream::draw_over_scene(std::size_t count, float factor, float units) const {
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(factor, units);
+    glBindVertexArray(vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+}
+
 std::array<std::uint8_t, 4> to_bytes(glm::vec4 c) {
     const auto b = [](float v) {
         return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));

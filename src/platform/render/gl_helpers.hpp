@@ -1,7 +1,8 @@
 #pragma once
 
 // Small pieces of GL that every pass uses: programs from sources, buffers refilled each frame,
-// the shared quad index buffer, colours as bytes and the fog uniform.
+// the shared quad index buffer and the passes that draw from both, colours as bytes and the
+// fog uniform.
 
 #include <GLES3/gl3.h>
 #include <glm/vec3.hpp>
@@ -10,7 +11,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/render/frame.hpp"
 
@@ -44,6 +47,39 @@ struct QuadIndices {
     QuadIndices& operator=(const QuadIndices&) = delete;
 
     void ensure(std::size_t quads);
+};
+
+// One attribute of a vertex: `components` values of `type` at `offset` bytes into it. Bytes
+// are read as 0..1 (colours), floats as they are.
+struct VertexAttribute {
+    GLint components;
+    GLenum type;
+    std::size_t offset;
+};
+
+// What a pass that draws quads refilled every frame owns (blob shadows, effects, the UI): its
+// program, its stream buffer and a vertex array that reads the buffer through the shared quad
+// indices, its attributes at locations 0, 1, 2... in the order given.
+struct QuadStream {
+    GLuint program = 0, vao = 0;
+    StreamBuffer buffer;
+    QuadIndices& quads;
+
+    QuadStream(GLuint linked, QuadIndices& shared_quads, GLsizei stride,
+               std::initializer_list<VertexAttribute> attributes);
+    ~QuadStream();
+    QuadStream(const QuadStream&) = delete;
+    QuadStream& operator=(const QuadStream&) = delete;
+
+    // Four vertices a quad: covers them with indices and fills the buffer.
+    template <class Vertex> void upload(const std::vector<Vertex>& vertices) {
+        quads.ensure(vertices.size() / 4);
+        buffer.upload(vertices.data(), vertices.size() * sizeof(Vertex));
+    }
+    // Draws `count` quads blended over what the camera has drawn, writing no depth, pulled
+    // towards the eye by glPolygonOffset(`factor`, `units`) so that the surface they lie on
+    // does not fight them. The program is in use and fed already.
+    void draw_over_scene(std::size_t count, float factor, float units) const;
 };
 
 std::array<std::uint8_t, 4> to_bytes(glm::vec4 colour);

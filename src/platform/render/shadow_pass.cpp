@@ -14,28 +14,13 @@
 
 namespace tarmac {
 
-BlobShadowPass::BlobShadowPass(gl::QuadIndices& quads) : m_quads(quads) {
-    using gl::byte_offset;
-    m_program = gl::link_program(shaders::blob_shadow_vert, shaders::blob_shadow_frag, "shadow");
-    m_u = {glGetUniformLocation(m_program, "u_view_projection"),
-           glGetUniformLocation(m_program, "u_view"), glGetUniformLocation(m_program, "u_fog")};
-    glGenBuffers(1, &m_buffer.id);
-    glGenVertexArrays(1, &m_vao);
-    glBindVertexArray(m_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_buffer.id);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex), byte_offset(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex),
-                          byte_offset(offsetof(ShadowVertex, shape)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quads.id);
-    glBindVertexArray(0);
-}
-
-BlobShadowPass::~BlobShadowPass() {
-    glDeleteBuffers(1, &m_buffer.id);
-    glDeleteVertexArrays(1, &m_vao);
-    glDeleteProgram(m_program);
+BlobShadowPass::BlobShadowPass(gl::QuadIndices& quads)
+    : m_stream(gl::link_program(shaders::blob_shadow_vert, shaders::blob_shadow_frag, "shadow"),
+               quads, sizeof(ShadowVertex),
+               {{3, GL_FLOAT, 0}, {3, GL_FLOAT, offsetof(ShadowVertex, shape)}}) {
+    const GLuint program = m_stream.program;
+    m_u = {glGetUniformLocation(program, "u_view_projection"),
+           glGetUniformLocation(program, "u_view"), glGetUniformLocation(program, "u_fog")};
 }
 
 void BlobShadowPass::prepare(const Frame& frame, RenderStats& stats) {
@@ -50,29 +35,17 @@ void BlobShadowPass::prepare(const Frame& frame, RenderStats& stats) {
     }
     stats.shadows = static_cast<int>(frame.shadows.size());
     if (m_vertices.empty()) return;
-    m_quads.ensure(frame.shadows.size());
-    m_buffer.upload(m_vertices.data(), m_vertices.size() * sizeof(ShadowVertex));
+    m_stream.upload(m_vertices);
 }
 
 void BlobShadowPass::draw(const Frame& frame, const CameraView& camera,
                       const glm::mat4& view_projection) {
     if (m_vertices.empty()) return;
-    glUseProgram(m_program);
+    glUseProgram(m_stream.program);
     glUniformMatrix4fv(m_u.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
     glUniformMatrix4fv(m_u.view, 1, GL_FALSE, glm::value_ptr(camera.view));
     gl::set_fog(m_u.fog, frame.light, camera.fog);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glDepthMask(GL_FALSE);
-    // Pulled towards the eye so the ground it lies on does not fight it.
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-2.0f, -4.0f);
-    glBindVertexArray(m_vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_vertices.size() / 4 * 6), GL_UNSIGNED_INT,
-                   nullptr);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDepthMask(GL_TRUE);
+    m_stream.draw_over_scene(m_vertices.size() / 4, -2.0f, -4.0f);
 }
 
 namespace {

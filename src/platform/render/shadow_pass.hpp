@@ -18,9 +18,6 @@ struct RenderStats;
 class BlobShadowPass {
   public:
     explicit BlobShadowPass(gl::QuadIndices& quads);
-    ~BlobShadowPass();
-    BlobShadowPass(const BlobShadowPass&) = delete;
-    BlobShadowPass& operator=(const BlobShadowPass&) = delete;
 
     void prepare(const Frame& frame, RenderStats& stats);
     void draw(const Frame& frame, const CameraView& camera, const glm::mat4& view_projection);
@@ -31,13 +28,10 @@ class BlobShadowPass {
         std::array<float, 3> shape;
     };
 
-    gl::QuadIndices& m_quads;
-    GLuint m_program = 0;
+    gl::QuadStream m_stream;
     struct {
         GLint view_projection, view, fog;
     } m_u{};
-    GLuint m_vao = 0;
-    gl::StreamBuffer m_buffer;
     std::vector<ShadowVertex> m_vertices; // reused every frame
 };
 

@@ -60,34 +60,15 @@ void SkyPass::draw(const Frame& frame, const CameraView& camera, const glm::mat4
     ++stats.sky_draws;
 }
 
-EffectsPass::EffectsPass(gl::QuadIndices& quads) : m_quads(quads) {
-    using gl::byte_offset;
-    m_program = gl::link_program(shaders::effect_vert, shaders::effect_frag, "effect");
-    const auto u = [this](const char* n) { return glGetUniformLocation(m_program, n); };
+EffectsPass::EffectsPass(gl::QuadIndices& quads)
+    : m_stream(gl::link_program(shaders::effect_vert, shaders::effect_frag, "effect"), quads,
+               sizeof(Vertex),
+               {{3, GL_FLOAT, 0},
+                {2, GL_FLOAT, offsetof(Vertex, corner)},
+                {4, GL_UNSIGNED_BYTE, offsetof(Vertex, colour)},
+                {2, GL_FLOAT, offsetof(Vertex, shape)}}) {
+    const auto u = [this](const char* n) { return glGetUniformLocation(m_stream.program, n); };
     m_u = {u("u_view_projection"), u("u_view"), u("u_right"), u("u_up"), u("u_fog")};
-    glGenBuffers(1, &m_buffer.id);
-    glGenVertexArrays(1, &m_vao);
-    glBindVertexArray(m_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_buffer.id);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), byte_offset(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          byte_offset(offsetof(Vertex, corner)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          byte_offset(offsetof(Vertex, colour)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          byte_offset(offsetof(Vertex, shape)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quads.id);
-    glBindVertexArray(0);
-}
-
-EffectsPass::~EffectsPass() {
-    glDeleteBuffers(1, &m_buffer.id);
-    glDeleteVertexArrays(1, &m_vao);
-    glDeleteProgram(m_program);
 }
 
 void EffectsPass::prepare(const Frame& frame, RenderStats& stats) {
@@ -105,8 +86,7 @@ void EffectsPass::prepare(const Frame& frame, RenderStats& stats) {
     }
     stats.effects = static_cast<int>(m_vertices.size() / 4);
     if (m_vertices.empty()) return;
-    m_quads.ensure(m_vertices.size() / 4);
-    m_buffer.upload(m_vertices.data(), m_vertices.size() * sizeof(Vertex));
+    m_stream.upload(m_vertices);
 }
 
 void EffectsPass::draw(const Frame& frame, const CameraView& camera,
@@ -114,23 +94,13 @@ void EffectsPass::draw(const Frame& frame, const CameraView& camera,
     if (m_vertices.empty()) return;
     const glm::mat4 to_world = glm::inverse(camera.view);
     const glm::vec3 right(to_world[0]), up(to_world[1]);
-    glUseProgram(m_program);
+    glUseProgram(m_stream.program);
     glUniformMatrix4fv(m_u.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
     glUniformMatrix4fv(m_u.view, 1, GL_FALSE, glm::value_ptr(camera.view));
     glUniform3fv(m_u.right, 1, glm::value_ptr(right));
     glUniform3fv(m_u.up, 1, glm::value_ptr(up));
     gl::set_fog(m_u.fog, frame.light, camera.fog);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -2.0f);
-    glBindVertexArray(m_vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_vertices.size() / 4 * 6), GL_UNSIGNED_INT,
-                   nullptr);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDepthMask(GL_TRUE);
+    m_stream.draw_over_scene(m_vertices.size() / 4, -1.0f, -2.0f);
 }
 
 } // namespace tarmac

@@ -38,9 +38,6 @@ class SkyPass {
 class EffectsPass {
   public:
     explicit EffectsPass(gl::QuadIndices& quads);
-    ~EffectsPass();
-    EffectsPass(const EffectsPass&) = delete;
-    EffectsPass& operator=(const EffectsPass&) = delete;
 
     void prepare(const Frame& frame, RenderStats& stats);
     void draw(const Frame& frame, const CameraView& camera, const glm::mat4& view_projection);
@@ -52,12 +49,10 @@ class EffectsPass {
         std::array<std::uint8_t, 4> colour;
         std::array<float, 2> shape;
     };
-    gl::QuadIndices& m_quads;
-    GLuint m_program = 0, m_vao = 0;
+    gl::QuadStream m_stream;
     struct {
         GLint view_projection, view, right, up, fog;
     } m_u{};
-    gl::StreamBuffer m_buffer;
     std::vector<Vertex> m_vertices; // reused every frame
 };
 

@@ -49,31 +49,17 @@ class UiPass::Glyphs final : public GlyphSink {
     const UiTurn& m_turn;
 };
 
-UiPass::UiPass(const Font& font, gl::QuadIndices& quads) : m_font(font), m_quads(quads) {
-    using gl::byte_offset;
-    m_program = gl::link_program(shaders::ui_vert, shaders::ui_frag, "ui");
-    m_u = {glGetUniformLocation(m_program, "u_pixel_to_clip"),
-           glGetUniformLocation(m_program, "u_atlas")};
-    glUseProgram(m_program);
+UiPass::UiPass(const Font& font, gl::QuadIndices& quads)
+    : m_font(font),
+      m_stream(gl::link_program(shaders::ui_vert, shaders::ui_frag, "ui"), quads, sizeof(UiVertex),
+               {{2, GL_FLOAT, 0},
+                {2, GL_FLOAT, offsetof(UiVertex, uv)},
+                {4, GL_UNSIGNED_BYTE, offsetof(UiVertex, colour)},
+                {4, GL_FLOAT, offsetof(UiVertex, shape)}}) {
+    m_u = {glGetUniformLocation(m_stream.program, "u_pixel_to_clip"),
+           glGetUniformLocation(m_stream.program, "u_atlas")};
+    glUseProgram(m_stream.program);
     glUniform1i(m_u.atlas, 0);
-
-    glGenBuffers(1, &m_buffer.id);
-    glGenVertexArrays(1, &m_vao);
-    glBindVertexArray(m_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_buffer.id);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byte_offset(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          byte_offset(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
-                          byte_offset(offsetof(UiVertex, colour)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          byte_offset(offsetof(UiVertex, shape)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quads.id);
-    glBindVertexArray(0);
 
     GLint most = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
@@ -86,9 +72,6 @@ UiPass::UiPass(const Font& font, gl::QuadIndices& quads) : m_font(font), m_quads
 UiPass::~UiPass() {
     for (const Page& p : m_pages)
         glDeleteTextures(1, &p.texture);
-    glDeleteBuffers(1, &m_buffer.id);
-    glDeleteVertexArrays(1, &m_vao);
-    glDeleteProgram(m_program);
 }
 
 int UiPass::add_page() {
@@ -249,8 +232,7 @@ void UiPass::prepare(const Frame& frame, std::uint64_t frame_number, RenderStats
     stats.ui_batches = static_cast<int>(m_batches.size());
     stats.atlases = static_cast<int>(m_atlases.size());
     if (m_vertices.empty()) return;
-    m_quads.ensure(m_vertices.size() / 4);
-    m_buffer.upload(m_vertices.data(), m_vertices.size() * sizeof(UiVertex));
+    m_stream.upload(m_vertices);
 }
 
 void UiPass::draw(glm::ivec2 drawable) {
@@ -261,11 +243,11 @@ void UiPass::draw(glm::ivec2 drawable) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(m_program);
+    glUseProgram(m_stream.program);
     glUniform2f(m_u.pixel_to_clip, 2.0f / static_cast<float>(drawable.x),
                 2.0f / static_cast<float>(drawable.y));
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(m_vao);
+    glBindVertexArray(m_stream.vao);
     for (const UiBatch& b : m_batches) {
         if (b.quads == 0) continue;
         glBindTexture(GL_TEXTURE_2D, b.texture);

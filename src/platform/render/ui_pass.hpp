@@ -65,13 +65,10 @@ class UiPass {
     int add_page();
 
     const Font& m_font;
-    gl::QuadIndices& m_quads;
-    GLuint m_program = 0;
+    gl::QuadStream m_stream;
     struct {
         GLint pixel_to_clip, atlas;
     } m_u{};
-    GLuint m_vao = 0;
-    gl::StreamBuffer m_buffer;
     glm::ivec2 m_page_size{2048, 2048};
     std::vector<Page> m_pages;
     std::vector<Atlas> m_atlases;
