@@ -9,19 +9,27 @@ namespace tarmac::gl {
 
 namespace {
 
+// A shader that did not compile or a program that did not link is deleted and thrown with
+// GL's log; `get`, `get_log` and `remove` are the shader's calls or the program's.
+template <class Get, class GetLog, class Remove>
+void check(GLuint object, GLenum status, Get get, GetLog get_log, Remove remove, const char* kind,
+           const char* name) {
+    GLint ok = 0;
+    get(object, status, &ok);
+    if (ok) return;
+    std::array<char, 2048> log{};
+    get_log(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    remove(object);
+    throw std::runtime_error(std::string("renderer: ") + kind + " " + name + ": " + log.data());
+}
+
 GLuint compile(GLenum type, const std::string& source, const char* name) {
     const GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        std::array<char, 2048> log{};
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        glDeleteShader(shader);
-        throw std::runtime_error(std::string("renderer: shader ") + name + ": " + log.data());
-    }
+    check(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, "shader",
+          name);
     return shader;
 }
 
@@ -42,14 +50,8 @@ GLuint link_program(const std::string& vs, const std::string& fs, const char* na
     glLinkProgram(program);
     glDeleteShader(v);
     glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        std::array<char, 2048> log{};
-        glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        glDeleteProgram(program);
-        throw std::runtime_error(std::string("renderer: program ") + name + ": " + log.data());
-    }
+    check(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, "program",
+          name);
     return program;
 }
 
