@@ -43,13 +43,24 @@ UiTurn UiTurn::after(const UiTurn& first) const {
     return t;
 }
 
-void Frame::add_quad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, float corner_radius,
-                     float outline) {
+namespace {
+
+// A new element of the UI over a rect, in a colour; the rest is its kind's to fill.
+UiElement& add_element(std::vector<UiElement>& ui, UiElement::Kind kind, glm::vec2 min,
+                       glm::vec2 max, glm::vec4 colour) {
     UiElement& e = ui.emplace_back();
-    e.kind = UiElement::Kind::quad;
+    e.kind = kind;
     e.min = min;
     e.max = max;
     e.colour = colour;
+    return e;
+}
+
+} // namespace
+
+void Frame::add_quad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, float corner_radius,
+                     float outline) {
+    UiElement& e = add_element(ui, UiElement::Kind::quad, min, max, colour);
     e.corner_radius = corner_radius;
     e.outline = outline;
 }
@@ -57,11 +68,7 @@ void Frame::add_quad(glm::vec2 min, glm::vec2 max, glm::vec4 colour, float corne
 void Frame::add_text(glm::vec2 min, glm::vec2 max, std::string_view utf8, float size,
                      glm::vec4 colour, TextAlign align, TextVAlign valign, bool wrap) {
     if (utf8.empty()) return;
-    UiElement& e = ui.emplace_back();
-    e.kind = UiElement::Kind::text;
-    e.min = min;
-    e.max = max;
-    e.colour = colour;
+    UiElement& e = add_element(ui, UiElement::Kind::text, min, max, colour);
     e.text_size = size;
     e.align = align;
     e.valign = valign;
