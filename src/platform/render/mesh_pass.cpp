@@ -125,6 +125,16 @@ void MeshPass::bind_instances(const Batch& b) const {
                           byte_offset(base + offsetof(Instance, emissive)));
 }
 
+void MeshPass::draw_batch(const Batch& b, const GpuMeshes& meshes) const {
+    const GpuMesh& m = meshes.at(b.mesh);
+    glBindVertexArray(m.vao);
+    bind_instances(b);
+    // Our front faces run clockwise on screen; a mirrored model turns them round.
+    glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+    glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.count));
+}
+
 void MeshPass::draw_lit(int view, const Frame& frame, const LitView& lit, const GpuMeshes& meshes,
                         const GpuTextures& textures, RenderStats& stats) {
     const View& v = m_views[static_cast<std::size_t>(view)];
@@ -154,17 +164,11 @@ void MeshPass::draw_lit(int view, const Frame& frame, const LitView& lit, const 
     TextureHandle bound{~0u, ~0u};
     for (std::uint32_t i = v.first_batch; i < v.first_batch + v.batch_count; ++i) {
         const Batch& b = m_batches[i];
-        const GpuMesh& m = meshes.at(b.mesh);
         if (b.texture != bound) {
             glBindTexture(GL_TEXTURE_2D, textures.gl_name(b.texture));
             bound = b.texture;
         }
-        glBindVertexArray(m.vao);
-        bind_instances(b);
-        // Our front faces run clockwise on screen; a mirrored model turns them round.
-        glFrontFace(b.mirrored ? GL_CCW : GL_CW);
-        glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.count));
+        draw_batch(b, meshes);
         ++stats.mesh_batches;
         stats.mesh_instances += static_cast<int>(b.count);
     }
@@ -179,12 +183,7 @@ void MeshPass::draw_depth(int view, const glm::mat4& view_projection, const GpuM
     glBindBuffer(GL_ARRAY_BUFFER, m_instance_buffer.id);
     for (std::uint32_t i = v.first_batch; i < v.first_batch + v.batch_count; ++i) {
         const Batch& b = m_batches[i];
-        const GpuMesh& m = meshes.at(b.mesh);
-        glBindVertexArray(m.vao);
-        bind_instances(b);
-        glFrontFace(b.mirrored ? GL_CCW : GL_CW);
-        glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.count));
+        draw_batch(b, meshes);
         ++stats.shadow_map_batches;
         stats.shadow_casters += static_cast<int>(b.count);
     }

@@ -79,6 +79,8 @@ class MeshPass {
     };
 
     void bind_instances(const Batch& b) const;
+    // One draw call for a batch, its texture (if any) bound already.
+    void draw_batch(const Batch& b, const GpuMeshes& meshes) const;
 
     GLuint m_lit = 0, m_depth = 0;
     struct {
