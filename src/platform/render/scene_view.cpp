@@ -46,6 +46,16 @@ bool blob_shadow(const ShadowOf& m, const glm::mat4& model, BlobShadow& out) {
     return true;
 }
 
+// The blob shadow of a mesh or a model whose renderer asks for one.
+template <class Caster>
+void add_blob_shadow(const Caster& r, const glm::mat4& model, Frame& frame) {
+    BlobShadow shadow;
+    if (r.blobShadow &&
+        blob_shadow({r.bounds_min(), r.bounds_max(), r.shadowSize, r.shadowDrop, r.shadowOpacity},
+                    model, shadow))
+        frame.shadows.push_back(shadow);
+}
+
 // Room for `more` items, grown by doubling, so that a list which grows a little every frame
 // (skid marks piling up) soon stops reallocating.
 template <class T> void make_room(std::vector<T>& list, std::size_t more) {
@@ -186,23 +196,13 @@ void SceneView::build(const Scene& scene, glm::ivec2 screen, Frame& frame) {
                 d.gloss = m.gloss;
                 d.emissive = glm::vec3(m.emission);
                 d.casts_shadow = m.castShadows;
-                BlobShadow shadow;
-                if (m.blobShadow &&
-                    blob_shadow({m.bounds_min(), m.bounds_max(), m.shadowSize, m.shadowDrop,
-                                 m.shadowOpacity},
-                                model, shadow))
-                    frame.shadows.push_back(shadow);
+                add_blob_shadow(m, model, frame);
             } else if (kind == m_kinds.model_renderer) {
                 const auto& m = static_cast<const ModelRenderer&>(*c);
                 if (!m.data()) continue;
                 const glm::mat4 model = o.transform().local_to_world();
                 draw_model(m, model, frame);
-                BlobShadow shadow;
-                if (m.blobShadow &&
-                    blob_shadow({m.bounds_min(), m.bounds_max(), m.shadowSize, m.shadowDrop,
-                                 m.shadowOpacity},
-                                model, shadow))
-                    frame.shadows.push_back(shadow);
+                add_blob_shadow(m, model, frame);
             } else if (kind == m_kinds.skid_marks) {
                 // Room for a full ring at once, so that marks piling up never grow the list.
                 make_room(frame.effects, SkidMarks::capacity);
