@@ -2,7 +2,7 @@
 
 // Small pieces of GL that every pass uses: programs from sources, buffers refilled each frame,
 // the shared quad index buffer and the passes that draw from both, colours as bytes and the
-// fog uniform.
+// fog uniform; and the slots the GPU's meshes and textures are kept in.
 
 #include <GLES3/gl3.h>
 #include <glm/vec3.hpp>
@@ -89,5 +89,18 @@ glm::vec3 to_linear(glm::vec3 srgb);
 
 // The light's fog as the shaders' u_fog; none when `on` is false (cameras without fog).
 void set_fog(GLint location, const LightSettings& light, bool on);
+
+// A slot for something new on the GPU, numbered from 1: the last one freed, else a new one at
+// the end of `slots`.
+template <class Slot>
+std::uint32_t take_slot(std::vector<Slot>& slots, std::vector<std::uint32_t>& free_slots) {
+    if (free_slots.empty()) {
+        slots.emplace_back();
+        return static_cast<std::uint32_t>(slots.size());
+    }
+    const std::uint32_t slot = free_slots.back();
+    free_slots.pop_back();
+    return slot;
+}
 
 } // namespace tarmac::gl

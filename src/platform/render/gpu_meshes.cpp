@@ -52,14 +52,7 @@ MeshHandle GpuMeshes::upload(const MeshData& data, GLuint instance_buffer) {
         vertices[i].uv = data.uvs.empty() ? std::array<float, 2>{0.0f, 0.0f}
                                           : std::array<float, 2>{data.uvs[i].x, data.uvs[i].y};
     }
-    std::uint32_t slot = 0;
-    if (!m_free_slots.empty()) {
-        slot = m_free_slots.back();
-        m_free_slots.pop_back();
-    } else {
-        m_meshes.emplace_back();
-        slot = static_cast<std::uint32_t>(m_meshes.size());
-    }
+    const std::uint32_t slot = gl::take_slot(m_meshes, m_free_slots);
     GpuMesh& m = m_meshes[slot - 1];
     m.generation += 1;
     m.live = true;

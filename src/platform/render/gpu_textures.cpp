@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/errors.hpp"
+#include "platform/render/gl_helpers.hpp"
 
 namespace tarmac {
 
@@ -32,14 +33,7 @@ TextureHandle GpuTextures::upload(const Picture& p) {
         throw ConfigError("texture: " + std::to_string(p.width) + " x " +
                           std::to_string(p.height) + " is past this GPU's " +
                           std::to_string(m_max_size) + " pixels a side");
-    std::uint32_t slot = 0;
-    if (!m_free.empty()) {
-        slot = m_free.back();
-        m_free.pop_back();
-    } else {
-        m_slots.emplace_back();
-        slot = static_cast<std::uint32_t>(m_slots.size());
-    }
+    const std::uint32_t slot = gl::take_slot(m_slots, m_free);
     Slot& s = m_slots[slot - 1];
     s.generation += 1;
     glGenTextures(1, &s.name);
