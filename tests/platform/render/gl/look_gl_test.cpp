@@ -16,29 +16,19 @@
 #include "support/engine_fixture.hpp"
 #include "support/glb_builder.hpp"
 
+#include "gl_suite.hpp"
 #include "support/allocation_counter.hpp"
 
 namespace tarmac {
 namespace {
 
-glm::vec3 rgb(const Picture& p, glm::ivec2 at) {
-    const glm::u8vec4 c = p.pixel(at.x, at.y);
-    return glm::vec3(c.r, c.g, c.b) / 255.0f;
-}
+using testing::rgb;
 
-class LookGl : public testing::EngineFixture {
+class LookGl : public testing::GlSuite<testing::EngineFixture> {
   protected:
     static void SetUpTestSuite() {
-        WindowOptions o;
-        o.title = "look_gl_tests";
-        o.vsync = false;
-        window = std::make_unique<GlWindow>(o);
-        renderer = std::make_unique<Renderer>(TARMAC_BINARY_DIR "/fonts/DejaVuSans.ttf");
+        open_window("look_gl_tests");
         size = window->drawable_size();
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        window.reset();
     }
     LookGl() {
         register_ui_components(registry);
@@ -51,12 +41,7 @@ class LookGl : public testing::EngineFixture {
 
     Picture draw() {
         view->build(engine_->scene(), size, frame);
-        renderer->render(frame, size);
-        EXPECT_EQ(renderer->stats().gl_error, 0u);
-        Picture p;
-        renderer->read_pixels(p, size);
-        window->swap();
-        return p;
+        return render_and_read(frame, size);
     }
     // Where a world point shows through the frame's first camera (top row first).
     glm::ivec2 on_screen(glm::vec3 world) const {
@@ -66,8 +51,6 @@ class LookGl : public testing::EngineFixture {
     }
     GameObject& object(const char* name) { return *engine_->scene().find_any(name); }
 
-    static inline std::unique_ptr<GlWindow> window;
-    static inline std::unique_ptr<Renderer> renderer;
     static inline glm::ivec2 size{0};
     std::unique_ptr<SceneView> view = std::make_unique<SceneView>(*renderer);
     Frame frame;

@@ -19,15 +19,13 @@
 #include "platform/render/camera_math.hpp"
 #include "platform/render/gl_window.hpp"
 
+#include "gl_suite.hpp"
 #include "support/allocation_counter.hpp"
 
 namespace tarmac {
 namespace {
 
-glm::vec3 rgb(const Picture& img, glm::ivec2 p) {
-    const glm::u8vec4 c = img.pixel(p.x, p.y);
-    return glm::vec3(c.r, c.g, c.b) / 255.0f;
-}
+using testing::rgb;
 
 void expect_colour(const Picture& img, glm::ivec2 p, glm::vec3 expected,
                    float tolerance = 3.0f / 255.0f) {
@@ -62,29 +60,14 @@ LightSettings flat_light() {
     return l;
 }
 
-class RendererGl : public ::testing::Test {
+class RendererGl : public testing::GlSuite<::testing::Test> {
   protected:
     static void SetUpTestSuite() {
-        WindowOptions o;
-        o.title = "render_gl_tests";
-        o.vsync = false;
-        window = std::make_unique<GlWindow>(o);
-        renderer = std::make_unique<Renderer>(TARMAC_BINARY_DIR "/fonts/DejaVuSans.ttf");
+        open_window("render_gl_tests");
         size = window->drawable_size();
     }
-    static void TearDownTestSuite() {
-        renderer.reset(); // its GL objects go while the context still exists
-        window.reset();
-    }
 
-    Picture draw(const Frame& frame) {
-        renderer->render(frame, size);
-        EXPECT_EQ(renderer->stats().gl_error, 0u);
-        Picture img;
-        renderer->read_pixels(img, size);
-        window->swap();
-        return img;
-    }
+    Picture draw(const Frame& frame) { return render_and_read(frame, size); }
 
     // Where a world point shows in the read-back (top row first).
     glm::ivec2 on_screen(const CameraView& cam, glm::vec3 world) const {
@@ -97,8 +80,6 @@ class RendererGl : public ::testing::Test {
         return {renderer->primitive(PrimitiveKind::box), model, glm::vec4(colour, 1.0f), layers};
     }
 
-    static inline std::unique_ptr<GlWindow> window;
-    static inline std::unique_ptr<Renderer> renderer;
     static inline glm::ivec2 size{0};
 };
 

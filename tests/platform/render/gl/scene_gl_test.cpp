@@ -15,6 +15,7 @@
 #include "platform/ui/widgets.hpp"
 #include "support/engine_fixture.hpp"
 
+#include "gl_suite.hpp"
 #include "support/allocation_counter.hpp"
 
 namespace tarmac {
@@ -61,24 +62,11 @@ constexpr const char* race_scene = R"({"objects": [
     {"type": "Label", "text": "Pause", "fontSize": 30}]}]}
 ]})";
 
-glm::vec3 rgb(const Picture& p, glm::ivec2 at) {
-    const glm::u8vec4 c = p.pixel(at.x, at.y);
-    return glm::vec3(c.r, c.g, c.b) / 255.0f;
-}
+using testing::rgb;
 
-class SceneGl : public testing::EngineFixture {
+class SceneGl : public testing::GlSuite<testing::EngineFixture> {
   protected:
-    static void SetUpTestSuite() {
-        WindowOptions o;
-        o.title = "scene_gl_tests";
-        o.vsync = false;
-        window = std::make_unique<GlWindow>(o);
-        renderer = std::make_unique<Renderer>(TARMAC_BINARY_DIR "/fonts/DejaVuSans.ttf");
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        window.reset();
-    }
+    static void SetUpTestSuite() { open_window("scene_gl_tests"); }
     SceneGl() {
         register_ui_components(registry);
         register_render_components(registry);
@@ -89,12 +77,7 @@ class SceneGl : public testing::EngineFixture {
 
     Picture draw(glm::ivec2 size) {
         view.build(engine_->scene(), size, frame);
-        renderer->render(frame, size);
-        EXPECT_EQ(renderer->stats().gl_error, 0u);
-        Picture p;
-        renderer->read_pixels(p, size);
-        window->swap();
-        return p;
+        return render_and_read(frame, size);
     }
 
     // Where a label's rect is on a screen of `size` pixels (top left origin).
@@ -125,8 +108,6 @@ class SceneGl : public testing::EngineFixture {
         EXPECT_EQ(outside, 0);
     }
 
-    static inline std::unique_ptr<GlWindow> window;
-    static inline std::unique_ptr<Renderer> renderer;
     SceneView view{*renderer};
     Frame frame;
 };
