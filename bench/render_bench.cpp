@@ -92,33 +92,46 @@ void fill(Frame& f, const Renderer& r, int n) {
     }
 }
 
-// Filling the frame description and handing it to GL; the GPU's work (llvmpipe here) is
-// left out by swapping outside the timed part.
-void BM_SubmitRaceFrame(benchmark::State& state) {
+// Race frames one after another in the window, each a little on from the last.
+struct RaceFrames {
     Gpu& g = gpu();
     const glm::ivec2 size = g.window.drawable_size();
     Frame f;
     int n = 0;
-    for (int i = 0; i < 3; ++i) {
+
+    // Fills the next frame and hands it to GL.
+    void submit() {
         fill(f, g.renderer, n++);
         g.renderer.render(f, size);
-        g.window.swap();
     }
+    // The first frames grow the buffers and bake the atlases.
+    void warm_up() {
+        for (int i = 0; i < 3; ++i) {
+            submit();
+            g.window.swap();
+        }
+    }
+};
+
+// Filling the frame description and handing it to GL; the GPU's work (llvmpipe here) is
+// left out by swapping outside the timed part.
+void BM_SubmitRaceFrame(benchmark::State& state) {
+    RaceFrames race;
+    race.warm_up();
     const bench::FrameNews news;
     for (auto _ : state) {
-        fill(f, g.renderer, n++);
-        g.renderer.render(f, size);
+        race.submit();
         state.PauseTiming();
-        g.window.swap();
+        race.g.window.swap();
         state.ResumeTiming();
     }
     news.report(state);
-    const RenderStats& s = g.renderer.stats();
-    state.SetLabel(g.window.gl_description());
+    const RenderStats& s = race.g.renderer.stats();
+    state.SetLabel(race.g.window.gl_description());
     state.counters["draw_calls"] = s.mesh_batches + s.ui_batches + 2;
     state.counters["glyphs"] = s.glyphs;
-    state.counters["width"] = size.x;
-    state.counters["height"] = size.y;
+    state.counters["width"] = race.size.x;
+    state.counters["height"] = race.size.y;
 }
 BENCHMARK(BM_SubmitRaceFrame)->Unit(benchmark::kMicrosecond);
 
@@ -145,20 +158,12 @@ BENCHMARK(BM_SubmitRaceFrameMeshesCulled)->Unit(benchmark::kMicrosecond);
 
 // The same frame drawn and presented: on a software GPU this is mostly rasterising.
 void BM_RaceFrameWithSwap(benchmark::State& state) {
-    Gpu& g = gpu();
-    const glm::ivec2 size = g.window.drawable_size();
-    Frame f;
-    int n = 0;
-    for (int i = 0; i < 3; ++i) { // the first frames grow the buffers and bake the atlases
-        fill(f, g.renderer, n++);
-        g.renderer.render(f, size);
-        g.window.swap();
-    }
+    RaceFrames race;
+    race.warm_up();
     const bench::FrameNews news;
     for (auto _ : state) {
-        fill(f, g.renderer, n++);
-        g.renderer.render(f, size);
-        g.window.swap();
+        race.submit();
+        race.g.window.swap();
     }
     news.report(state);
 }
