@@ -1,11 +1,22 @@
-"""What the generators that own a folder of data/ share (make_models.py: data/models,
-make_textures.py: data/textures): the folder is written whole, and what no generator writes
-there is stray; the check compares it with a fresh generation and lists every difference."""
+"""What the generators of data/ share: their command line, and for those that own a folder of
+data/ (make_models.py: data/models, make_textures.py: data/textures), how it is written and
+checked: the folder is written whole, and what no generator writes there is stray; the check
+compares it with a fresh generation and lists every difference."""
+import argparse
 import operator
 import os
 import sys
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+
+
+def checking(doc, compared):
+    """Reads a generator's command line (its --help from `doc`, its docstring): True with
+    --check, which compares `compared` ("data/models") with a fresh generation."""
+    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0])
+    parser.add_argument("--check", action="store_true",
+                        help=f"compare {compared} with a fresh generation instead of writing it")
+    return parser.parse_args().check
 
 
 def write_folder(tool, folder, files):

@@ -15,7 +15,6 @@ car, "brake_light" glows while the car brakes. Wheels are a tyre and a five-spok
 
 Geometry is built in the game's axes (+x the car's right) and written in glTF's (+x its left),
 mirrored in x with triangles wound anticlockwise, as glTF asks."""
-import argparse
 import json
 import math
 import os
@@ -448,12 +447,9 @@ def generate():
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--check", action="store_true",
-                        help="compare data/models with a fresh generation instead of writing it")
-    args = parser.parse_args()
+    checking = generator.checking(__doc__, "data/models")
     made = generate()
-    if args.check:
+    if checking:
         return generator.check_folder("make_models", "models", made)
     generator.write_folder("make_models", "models", made)
     return 0

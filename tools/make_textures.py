@@ -8,7 +8,6 @@ renderer repeats along the world's axes (MeshRenderer.texture, .textureScale).
 
 Everything comes from a fixed hash, so every run writes the same pixels; the check compares
 pixels, not bytes, so another zlib packing them differently is no difference."""
-import argparse
 import math
 import struct
 import sys
@@ -192,12 +191,9 @@ def pixels_of(data):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--check", action="store_true",
-                        help="compare data/textures with a fresh generation instead of writing it")
-    args = parser.parse_args()
+    checking = generator.checking(__doc__, "data/textures")
     made = {name + ".png": png(make()) for name, make in TEXTURES.items()}
-    if args.check:
+    if checking:
         return generator.check_folder("make_textures", "textures", made,
                                       lambda there, fresh: pixels_of(there) == pixels_of(fresh))
     generator.write_folder("make_textures", "textures", made)
