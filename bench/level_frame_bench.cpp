@@ -2,6 +2,7 @@
 // component's ticks, the physics and the store reads they make, on the shipped scenes. A
 // level runs with its Go pedal held and the wheel turned, as in a race. No display needed.
 #include "bench_support.hpp"
+#include "scratch_dir.hpp"
 #include "flow/scene_catalogue.hpp"
 #include "game/tarmac_module.hpp"
 #include "platform/app/game.hpp"
@@ -9,7 +10,6 @@
 #include "platform/app/script.hpp"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -21,26 +21,12 @@ namespace fs = std::filesystem;
 
 constexpr double frame_time = ScriptRunner::frame_time;
 
-// A player's progress file of its own per run, gone afterwards.
-struct ScratchPrefs {
-    ScratchPrefs() {
-        std::string pattern = (fs::temp_directory_path() / "tarmac-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        dir = pattern;
-    }
-    ~ScratchPrefs() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
-};
-
 void BM_HeadlessFrame(benchmark::State& state, int scene) {
-    ScratchPrefs scratch;
+    const bench::ScratchDir scratch("tarmac-bench");
     Options options;
     options.headless = true;
     options.seed = 1;
-    options.prefs = (scratch.dir / "progress.db").string();
+    options.prefs = (scratch.path() / "progress.db").string();
     const TarmacModule module;
     Game game(module, options);
     game.log().set_sink([](Log::Level, std::string_view) {});

@@ -65,6 +65,7 @@ struct Race {
     std::vector<PhysicsEvent> events;
 
     explicit Race(bool checkpoints) {
+        events.reserve(64); // as the engine's own list: a step's events fit from the start
         ColliderDesc road;
         road.shape = Shape::triangles(ring_road());
         world.add_collider(road);

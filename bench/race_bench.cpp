@@ -6,6 +6,7 @@
 // frame of exactly one physics tick, and a frame's game logic alone (no tick); their difference
 // is one physics tick: the five cars' drivers, the gates, Bullet's step and its contacts.
 #include "bench_support.hpp"
+#include "scratch_dir.hpp"
 #include "flow/scene_catalogue.hpp"
 #include "game/tarmac_module.hpp"
 #include "platform/app/game.hpp"
@@ -14,7 +15,6 @@
 #include "platform/core/physics_system.hpp"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -31,22 +31,10 @@ constexpr double frame_time = ScriptRunner::frame_time;
 constexpr double race_seconds = 55.0;
 constexpr int level_1 = 2; // its build index
 
-// A player's progress file of its own per run, gone afterwards. On a memory file system where
-// there is one: the disk's syncs, which vary with whatever else the machine does, would swamp
-// the figures (store_bench measures the store).
-struct ScratchPrefs {
-    ScratchPrefs() {
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
-                                                           : fs::temp_directory_path();
-        std::string pattern = (base / "tarmac-race-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        dir = pattern;
-    }
-    ~ScratchPrefs() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
+// A player's progress file of its own per run, on a memory file system where there is one
+// (store_bench measures the store).
+struct ScratchPrefs : bench::ScratchDir {
+    ScratchPrefs() : ScratchDir("tarmac-race-bench", in_memory()) {}
 };
 
 // One run of the game, with the autopilot racing level 1.
@@ -93,7 +81,7 @@ void BM_Race(benchmark::State& state) {
         ScratchPrefs scratch;
         const double cpu_begin = cpu_seconds();
         const auto begin = std::chrono::steady_clock::now();
-        Race race(scratch.dir / "progress.db");
+        Race race(scratch.path() / "progress.db");
         if (!race.start()) {
             state.SkipWithError("level 1 does not start with the autopilot");
             return;
@@ -117,7 +105,7 @@ BENCHMARK(BM_Race)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 void BM_StartAndLoad(benchmark::State& state) {
     for (auto _ : state) {
         ScratchPrefs scratch;
-        Race race(scratch.dir / "progress.db");
+        Race race(scratch.path() / "progress.db");
         if (!race.start()) {
             state.SkipWithError("level 1 does not start with the autopilot");
             return;
@@ -130,7 +118,7 @@ BENCHMARK(BM_StartAndLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 // Mid-race on level 1: `dt` 0.02 runs one physics tick in the frame, 0 none.
 void BM_RaceFrame(benchmark::State& state, double dt) {
     ScratchPrefs scratch;
-    Race race(scratch.dir / "progress.db");
+    Race race(scratch.path() / "progress.db");
     if (!race.start()) {
         state.SkipWithError("level 1 does not start with the autopilot");
         return;

@@ -5,9 +5,9 @@
 #include "platform/app/game.hpp"
 #include "platform/app/options.hpp"
 #include "platform/core/scene_loader.hpp"
+#include "scratch_dir.hpp"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,9 +36,8 @@ void BM_ParseScene(benchmark::State& state, const std::string& file) {
 }
 
 void BM_OpenScene(benchmark::State& state, int index) {
-    std::string pattern = (fs::temp_directory_path() / "tarmac-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    const fs::path dir = pattern;
+    const bench::ScratchDir scratch("tarmac-bench");
+    const fs::path& dir = scratch.path();
     {
         Options options;
         options.headless = true;
@@ -54,7 +53,6 @@ void BM_OpenScene(benchmark::State& state, int index) {
             }
         }
     }
-    fs::remove_all(dir);
 }
 
 const bool registered = [] {

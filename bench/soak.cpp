@@ -17,6 +17,7 @@
 #include "platform/app/options.hpp"
 #include "platform/app/script.hpp"
 #include "platform/store/prefs.hpp"
+#include "scratch_dir.hpp"
 
 #include <unistd.h>
 
@@ -87,22 +88,6 @@ long resident_kb() {
     if (!(statm >> size >> resident)) throw std::runtime_error("cannot read /proc/self/statm");
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
-
-// A progress file of its own, gone afterwards: the soak never touches a player's.
-struct ScratchDir {
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "tarmac-soak-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder");
-        path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    fs::path path;
-};
 
 // What the console said during one race: its lines (printed when the race goes wrong), whether
 // it was won or lost, and how many errors.
@@ -186,11 +171,11 @@ bool carry_on(Driver& d) {
 }
 
 int soak(const Settings& s) {
-    ScratchDir scratch;
+    const bench::ScratchDir scratch("tarmac-soak");
     Options options;
     options.headless = true;
     options.seed = s.seed;
-    options.prefs = (scratch.path / "progress.db").string();
+    options.prefs = (scratch.path() / "progress.db").string();
     const TarmacModule module;
     Game game(module, options);
     RaceLog log;

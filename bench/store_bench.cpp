@@ -1,25 +1,23 @@
 #include "platform/core/log.hpp"
 #include "platform/store/sqlite_prefs.hpp"
+#include "scratch_dir.hpp"
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // A progress file in a fresh folder, shaped like a player's: a wallet, flags and a few cars.
 class StoreBench : public benchmark::Fixture {
   public:
     void SetUp(benchmark::State&) override {
-        std::string pattern = (fs::temp_directory_path() / "tarmac-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        m_dir = pattern;
+        m_dir.emplace("tarmac-bench");
         m_log.set_sink([](tarmac::Log::Level, std::string_view) {});
-        prefs = tarmac::SqlitePrefs::open(m_dir / tarmac::progress_file_name, m_log);
+        prefs = tarmac::SqlitePrefs::open(m_dir->path() / tarmac::progress_file_name, m_log);
         prefs->set_int("currency", 1500);
         prefs->set_int("pointer", 2);
         for (const char* flag : {"Level", "Level2", "Level3"})
@@ -29,14 +27,14 @@ class StoreBench : public benchmark::Fixture {
     }
     void TearDown(benchmark::State&) override {
         prefs.reset();
-        fs::remove_all(m_dir);
+        m_dir.reset();
     }
 
   protected:
     std::unique_ptr<tarmac::SqlitePrefs> prefs;
 
   private:
-    fs::path m_dir;
+    std::optional<tarmac::bench::ScratchDir> m_dir;
     tarmac::Log m_log;
 };
 

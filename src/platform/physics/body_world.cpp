@@ -22,22 +22,43 @@ namespace tarmac {
 
 using namespace bullet;
 
+namespace {
+
+// Bullet's solver keeps its lists of a step's contacts from step to step and doubles one
+// whenever a step has more contacts than any before it (five cars bumping in a bend). With
+// room for a rough race from the start, that does not happen in the middle of one.
+struct Solver : btSequentialImpulseConstraintSolver {
+    Solver() {
+        m_tmpSolverBodyPool.reserve(64);
+        m_tmpSolverContactConstraintPool.reserve(128);
+        m_tmpSolverContactFrictionConstraintPool.reserve(256);
+        m_orderTmpConstraintPool.reserve(128);
+        m_orderFrictionConstraintPool.reserve(256);
+    }
+};
+
+} // namespace
+
 struct BodyWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     PairFilter filter;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    Solver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::map<BodyId, std::unique_ptr<BodyRec>> bodies;
     std::map<ColliderId, std::unique_ptr<ColliderRec>> colliders;
     std::map<VehicleId, std::unique_ptr<VehicleRec>> vehicles;
+    // The emptied records of colliders that left, map nodes and all: a race switches triggers
+    // off and on as it goes (the next gate, the finish), and reusing them allocates nothing.
+    std::vector<decltype(colliders)::node_type> spare_colliders;
     std::uint32_t next_body = 1, next_collider = 1, next_vehicle = 1;
 
     ContactTracker contacts;
 
     Impl() {
+        spare_colliders.reserve(64); // the list itself grows only past that many at once
         config.setConvexConvexMultipointIterations(3, 3);
         gContactAddedCallback = adjust_mesh_contact;
         gCompoundChildShapePairCallback = child_shapes_meet;
@@ -65,6 +86,27 @@ struct BodyWorld::Impl {
         colliders.clear();
         bodies.clear();
         contacts.clear();
+    }
+
+    // A node holding an empty record under a new id, not yet in `colliders`.
+    decltype(colliders)::node_type new_collider() {
+        const ColliderId id{next_collider++};
+        if (spare_colliders.empty())
+            return colliders.extract(colliders.emplace(id, std::make_unique<ColliderRec>()).first);
+        auto node = std::move(spare_colliders.back());
+        spare_colliders.pop_back();
+        node.key() = id;
+        return node;
+    }
+
+    void drop_collider(ColliderId id) {
+        auto node = colliders.extract(id);
+        {
+            // Its Bullet objects go now, in the order a record's destruction takes.
+            const ColliderRec gone = std::move(*node.mapped());
+        }
+        *node.mapped() = ColliderRec{};
+        spare_colliders.push_back(std::move(node));
     }
 
     BodyRec& body(BodyId id) const {
@@ -342,13 +384,13 @@ ColliderId BodyWorld::add_collider(const ColliderDesc& desc, BodyId body) {
     BodyRec* owner = body ? &m_impl->body(body) : nullptr;
     if (owner && desc.shape.type == Shape::Type::mesh)
         throw ConfigError("a mesh collider is static: it cannot be part of a body");
-    auto rec = std::make_unique<ColliderRec>();
-    ColliderRec& c = *rec;
-    c.id = ColliderId{m_impl->next_collider++};
+    auto node = m_impl->new_collider();
+    ColliderRec& c = *node.mapped();
+    c.id = node.key();
     c.desc = desc;
     c.body = owner;
     make_shape(c);
-    m_impl->colliders.emplace(c.id, std::move(rec));
+    m_impl->colliders.insert(std::move(node));
 
     if (owner && !desc.trigger) {
         owner->solids.push_back(&c);
@@ -394,7 +436,7 @@ void BodyWorld::remove_collider(ColliderId id) {
         if (std::erase(c.body->solids, &c) != 0) m_impl->rebuild(*c.body);
     }
     m_impl->contacts.forget(id);
-    m_impl->colliders.erase(id);
+    m_impl->drop_collider(id);
 }
 
 void BodyWorld::set_collider_pose(ColliderId id, const Pose& pose) {

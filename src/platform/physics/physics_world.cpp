@@ -64,7 +64,9 @@ ContactEvent::Kind kind_of(PhysicsEvent::Kind k) {
 
 } // namespace
 
-PhysicsWorld::PhysicsWorld() = default;
+PhysicsWorld::PhysicsWorld() {
+    m_spare_colliders.reserve(64); // the list itself grows only past that many at once
+}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::of(const Component& component) {
@@ -133,7 +135,16 @@ void PhysicsWorld::add(Collider& collider) {
                           std::to_string(collider.layer));
     check_shape(collider.shape(world_scale(collider.game_object())));
     const std::uint64_t key = m_next_key++;
-    ColliderEntry& c = m_colliders[key];
+    auto it = m_colliders.end();
+    if (m_spare_colliders.empty()) {
+        it = m_colliders.try_emplace(key).first;
+    } else {
+        auto node = std::move(m_spare_colliders.back());
+        m_spare_colliders.pop_back();
+        node.key() = key;
+        it = m_colliders.insert(std::move(node)).position;
+    }
+    ColliderEntry& c = it->second;
     c.collider = &collider;
     c.object = &collider.game_object();
     collider.m_physics_key = key;
@@ -146,7 +157,9 @@ void PhysicsWorld::remove(Collider& collider) {
     if (it == m_colliders.end()) return;
     if (it->second.id && m_world.has_collider(it->second.id))
         m_world.remove_collider(it->second.id);
-    m_colliders.erase(it);
+    auto node = m_colliders.extract(it);
+    node.mapped() = ColliderEntry{};
+    m_spare_colliders.push_back(std::move(node));
 }
 
 glm::vec3 PhysicsWorld::velocity(const RigidBody& body) const {

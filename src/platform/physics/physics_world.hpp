@@ -90,6 +90,9 @@ class PhysicsWorld final : public PhysicsSystem {
     BodyWorld m_world;
     std::map<std::uint64_t, BodyEntry> m_bodies;        // by key: the order they joined in
     std::map<std::uint64_t, ColliderEntry> m_colliders; // by key, also the colliders' event key
+    // Emptied nodes of colliders that left: switching a trigger off and on again (as a race
+    // does with its gates) then allocates nothing.
+    std::vector<decltype(m_colliders)::node_type> m_spare_colliders;
     std::uint64_t m_next_key = 1;
     bool m_structure_changed = false;
     std::vector<PhysicsEvent> m_low;

@@ -4,6 +4,7 @@
 #include "platform/physics/colliders.hpp"
 #include "platform/physics/register_components.hpp"
 #include "platform/physics/rigid_body.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/engine_fixture.hpp"
 
 #include <gmock/gmock.h>
@@ -63,6 +64,14 @@ class Push : public Component {
     }
 };
 
+// Counts the trigger enters its object hears, without allocating.
+class EnterCount : public Component {
+  public:
+    static void describe(Schema<EnterCount>&) {}
+    void on_trigger_enter(const Contact&) override { ++enters; }
+    int enters = 0;
+};
+
 // Turns its object about y at 45 degrees a second (the showroom's turntable).
 class Turntable : public Component {
   public:
@@ -81,6 +90,7 @@ class PhysicsWorldTest : public testing::EngineFixture {
         registry.add<GasDown>("GasDown");
         registry.add<Turntable>("Turntable");
         registry.add<Push>("Push");
+        registry.add<EnterCount>("EnterCount");
         make_engine();
         engine_->set_physics(std::make_unique<PhysicsWorld>());
         heard().clear();
@@ -178,6 +188,35 @@ TEST_F(PhysicsWorldTest, InactiveObjectsAreOutOfTheWorldAndLeaveSilently) {
     ticks(5);
     EXPECT_EQ(heard_by("Zone").size(), 2u);
     EXPECT_EQ(world().bodies().collider_count(), 2u);
+}
+
+// A race switches its gates off and on as the cars pass them: once the world has seen one
+// go, doing it again costs no C++ allocation (Bullet's own blocks come from its pool, which
+// the sanitizer build does not reuse, so only operator new is counted here).
+TEST_F(PhysicsWorldTest, ATriggerSwitchedOffAndOnAgainAllocatesNothingOnceWarm) {
+    Scene& scene = open(0, R"({"objects": [
+        {"name": "Gate", "position": [0, 1, 0], "components": [
+            {"type": "BoxCollider", "size": [6, 2, 6], "isTrigger": true}, {"type": "EnterCount"}]},
+        {"name": "Crate", "position": [0, 1, 0], "components": [
+            {"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider"}]}
+    ]})");
+    GameObject& gate = *scene.find("Gate");
+    auto cycle = [&] {
+        gate.set_active(false);
+        ticks(1);
+        gate.set_active(true);
+        ticks(1);
+    };
+    ticks(2);
+    cycle();
+    const long before = testing::new_allocations();
+    for (int i = 0; i < 10; ++i)
+        cycle();
+    EXPECT_EQ(testing::new_allocations() - before, 0);
+    // And it still works: an enter each time it came back around the crate.
+    EXPECT_EQ(gate.get_component<EnterCount>()->enters, 12);
+    EXPECT_EQ(world().bodies().collider_count(), 2u);
+    EXPECT_TRUE(errors().empty());
 }
 
 // A car-like body: its root "Player" carries the chassis collider, a child "Nose" tagged CarPos

@@ -42,11 +42,33 @@ Pool& pool() {
     return *p;
 }
 
+// A class of small blocks grows by a slab of this many bytes at a time, so that the first time
+// the race needs more of them at once (five cars meeting in a bend, each pair of their compound
+// shapes a handful of arrays) the next few are already there.
+constexpr std::size_t slab_size = 16 * 1024;
+
 int class_of(std::size_t total) {
     int c = 0;
     while (c < class_count && (std::size_t{1} << (c + smallest_shift)) < total)
         ++c;
     return c;
+}
+
+// One malloc for a slab of the class's blocks: the first is returned, the rest join its free
+// list. Slabs are never freed, like every pooled block.
+void* grow(int c) {
+    const std::size_t block = std::size_t{1} << (c + smallest_shift);
+    const std::size_t count = block < slab_size ? slab_size / block : 1;
+    auto* slab = static_cast<char*>(std::malloc(block * count));
+    if (slab == nullptr) return nullptr;
+    Pool& p = pool();
+    const std::lock_guard lock(p.mutex);
+    for (std::size_t i = count - 1; i > 0; --i) {
+        auto* entry = reinterpret_cast<FreeBlock*>(slab + i * block);
+        entry->next = p.free[c];
+        p.free[c] = entry;
+    }
+    return slab;
 }
 
 void* allocate(std::size_t size) {
@@ -61,8 +83,8 @@ void* allocate(std::size_t size) {
             block = reused;
         }
     }
-    if (block == nullptr)
-        block = std::malloc(c == unpooled ? total : std::size_t{1} << (c + smallest_shift));
+    if (block == nullptr && c != unpooled) block = grow(c);
+    if (block == nullptr && c == unpooled) block = std::malloc(total);
     if (block == nullptr) return nullptr; // Bullet reports it
     *static_cast<int*>(block) = c;
     return static_cast<char*>(block) + header_size;
