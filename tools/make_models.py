@@ -15,7 +15,6 @@ car, "brake_light" glows while the car brakes. Wheels are a tyre and a five-spok
 
 Geometry is built in the game's axes (+x the car's right) and written in glTF's (+x its left),
 mirrored in x with triangles wound anticlockwise, as glTF asks."""
-import argparse
 import json
 import math
 import os
@@ -24,9 +23,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import generator  # noqa: E402
 from scenes import cars  # noqa: E402  the cars' sizes and wheels come from their templates
-
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "models")
 
 # name: (base colour sRGB, roughness, emissive)
 MATERIALS = {
@@ -449,33 +447,11 @@ def generate():
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--check", action="store_true",
-                        help="compare data/models with a fresh generation instead of writing it")
-    args = parser.parse_args()
+    checking = generator.checking(__doc__, "data/models")
     made = generate()
-    if not args.check:
-        os.makedirs(OUT, exist_ok=True)
-        for name, data in made.items():
-            with open(os.path.join(OUT, name), "wb") as f:
-                f.write(data)
-        for stray in sorted(set(os.listdir(OUT)) - set(made)):
-            os.remove(os.path.join(OUT, stray))
-            print(f"make_models: removed data/models/{stray}, which no generator writes")
-        return 0
-    have = set(os.listdir(OUT)) if os.path.isdir(OUT) else set()
-    problems = [f"data/models/{n}: missing (the generator writes it)" for n in sorted(set(made) - have)]
-    problems += [f"data/models/{n}: stray (no generator writes it)" for n in sorted(have - set(made))]
-    for name in sorted(set(made) & have):
-        with open(os.path.join(OUT, name), "rb") as f:
-            if f.read() != made[name]:
-                problems.append(f"data/models/{name}: differs from what the generator makes")
-    for p in problems:
-        print(p, file=sys.stderr)
-    if problems:
-        print("make_models: data/models is not what tools/make_models.py makes; change the "
-              "generator and run it", file=sys.stderr)
-        return 1
+    if checking:
+        return generator.check_folder("make_models", "models", made)
+    generator.write_folder("make_models", "models", made)
     return 0
 
 

@@ -9,7 +9,6 @@ tools/scenes/ per key of data/scene_catalogue.json) and the templates of data/te
 
 Both folders belong to the generators: a file there that no generator writes is stray, and a
 regeneration removes it."""
-import argparse
 import filecmp
 import importlib
 import os
@@ -18,6 +17,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import generator  # noqa: E402
 from scenes import catalogue  # noqa: E402
 from scenes.common import GeneratorError, scene_file, template_file  # noqa: E402
 
@@ -75,16 +75,13 @@ def check(files, data=DATA):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--check", action="store_true",
-                        help="compare data/ with a fresh generation instead of writing it")
-    args = parser.parse_args()
+    checking = generator.checking(__doc__, "data/")
     try:
         files = generate()
     except (GeneratorError, catalogue.CatalogueError) as e:
         print(f"make_scenes: {e}", file=sys.stderr)
         return 1
-    if not args.check:
+    if not checking:
         write(DATA, files)
         return 0
     problems = check(files)

@@ -8,14 +8,13 @@ renderer repeats along the world's axes (MeshRenderer.texture, .textureScale).
 
 Everything comes from a fixed hash, so every run writes the same pixels; the check compares
 pixels, not bytes, so another zlib packing them differently is no difference."""
-import argparse
 import math
-import os
 import struct
 import sys
 import zlib
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "textures")
+import generator
+
 SIZE = 256
 
 
@@ -192,30 +191,12 @@ def pixels_of(data):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--check", action="store_true",
-                        help="compare data/textures with a fresh generation instead of writing it")
-    args = parser.parse_args()
-    made = {name + ".png": make() for name, make in TEXTURES.items()}
-    if not args.check:
-        os.makedirs(OUT, exist_ok=True)
-        for name, rows in made.items():
-            with open(os.path.join(OUT, name), "wb") as f:
-                f.write(png(rows))
-        return 0
-    have = set(os.listdir(OUT)) if os.path.isdir(OUT) else set()
-    problems = [f"data/textures/{n}: missing (the generator writes it)" for n in sorted(set(made) - have)]
-    problems += [f"data/textures/{n}: stray (no generator writes it)" for n in sorted(have - set(made))]
-    for name in sorted(set(made) & have):
-        with open(os.path.join(OUT, name), "rb") as f:
-            if pixels_of(f.read()) != [bytes(c for px in row for c in px) for row in made[name]]:
-                problems.append(f"data/textures/{name}: differs from what the generator makes")
-    for p in problems:
-        print(p, file=sys.stderr)
-    if problems:
-        print("make_textures: data/textures is not what tools/make_textures.py makes; change "
-              "the generator and run it", file=sys.stderr)
-        return 1
+    checking = generator.checking(__doc__, "data/textures")
+    made = {name + ".png": png(make()) for name, make in TEXTURES.items()}
+    if checking:
+        return generator.check_folder("make_textures", "textures", made,
+                                      lambda there, fresh: pixels_of(there) == pixels_of(fresh))
+    generator.write_folder("make_textures", "textures", made)
     return 0
 
 

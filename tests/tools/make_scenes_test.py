@@ -1,7 +1,9 @@
 """The scene generators' promises: ids follow paths (an inserted object moves no other id),
 bad references and clashing ids stop the generator, and the data check sees every kind of
-difference between data/ and a fresh generation."""
+difference between data/ and a fresh generation (in data/models and data/textures too)."""
+import contextlib
 import difflib
+import io
 import math
 import json
 import os
@@ -9,12 +11,16 @@ import re
 import shutil
 import sys
 import tempfile
+import types
 import unittest
+import zlib
 from unittest import mock
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
+import generator  # noqa: E402
 import make_scenes  # noqa: E402
+import make_textures  # noqa: E402
 from scenes import catalogue, common  # noqa: E402
 from scenes.common import GeneratorError, binding, finish, ref  # noqa: E402
 
@@ -101,6 +107,66 @@ class Check(unittest.TestCase):
                 if line[:1] in "+-"]
         self.assertTrue(diff and all(line.startswith("+") for line in diff), diff)
         self.assertIn('"name": "Cone"', "\n".join(diff))
+
+
+class Folders(unittest.TestCase):
+    """data/models and data/textures: one generator owns each folder."""
+
+    def run_quietly(self, call, *args):
+        out, err = io.StringIO(), io.StringIO()
+        with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+            code = call(*args)
+        return code, out.getvalue().splitlines(), err.getvalue().splitlines()
+
+    def test_the_check_lists_missing_stray_and_differing_files_and_a_regeneration_mends_them(self):
+        files = {"car_a.glb": b"glTF a", "car_b.glb": b"glTF b", "tree.glb": b"glTF tree"}
+        with tempfile.TemporaryDirectory() as data, mock.patch.object(generator, "DATA", data):
+            models = os.path.join(data, "models")
+            generator.write_folder("make_models", "models", files)
+            self.assertEqual(self.run_quietly(generator.check_folder, "make_models", "models", files),
+                             (0, [], []))
+            with open(os.path.join(models, "car_a.glb"), "ab") as f:
+                f.write(b" ")
+            os.remove(os.path.join(models, "tree.glb"))
+            with open(os.path.join(models, "car_old.glb"), "wb") as f:
+                f.write(b"glTF old")
+            self.assertEqual(self.run_quietly(generator.check_folder, "make_models", "models", files), (1, [], [
+                "data/models/tree.glb: missing (the generator writes it)",
+                "data/models/car_old.glb: stray (no generator writes it)",
+                "data/models/car_a.glb: differs from what the generator makes",
+                "make_models: data/models is not what tools/make_models.py makes; change the "
+                "generator and run it"]))
+            _, said, _ = self.run_quietly(generator.write_folder, "make_models", "models", files)
+            self.assertEqual(said, ["make_models: removed data/models/car_old.glb, which no generator writes"])
+            self.assertEqual(self.run_quietly(generator.check_folder, "make_models", "models", files),
+                             (0, [], []))
+
+    def test_the_textures_check_compares_pixels_not_their_packing(self):
+        fast_zlib = types.SimpleNamespace(compress=lambda raw, level: zlib.compress(raw, 1),
+                                          crc32=zlib.crc32)
+        with tempfile.TemporaryDirectory() as data, mock.patch.object(generator, "DATA", data), \
+                mock.patch.object(make_textures, "TEXTURES", {"kerb": make_textures.kerb}):
+            path = os.path.join(data, "textures", "kerb.png")
+            with mock.patch.object(sys, "argv", ["make_textures.py"]):
+                self.assertEqual(make_textures.main(), 0)
+            with open(path, "rb") as f:
+                written = f.read()
+            rows = [list(zip(*[iter(row)] * 3)) for row in make_textures.pixels_of(written)]
+
+            def check_after_writing(rows):
+                with mock.patch.object(make_textures, "zlib", fast_zlib):
+                    packed = make_textures.png(rows)
+                self.assertNotEqual(packed, written)
+                with open(path, "wb") as f:
+                    f.write(packed)
+                with mock.patch.object(sys, "argv", ["make_textures.py", "--check"]):
+                    return self.run_quietly(make_textures.main)
+
+            # The same pixels packed another way pass; one channel one step off does not.
+            self.assertEqual(check_after_writing(rows), (0, [], []))
+            rows[7][9] = (rows[7][9][0] ^ 1,) + rows[7][9][1:]
+            code, _, said = check_after_writing(rows)
+            self.assertEqual((code, said[0]), (1, "data/textures/kerb.png: differs from what the generator makes"))
 
 
 class Catalogue(unittest.TestCase):
