@@ -11,6 +11,8 @@
 #include "platform/core/log.hpp"
 #include "platform/store/sqlite_prefs.hpp"
 
+#include "support/file_bytes.hpp"
+
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -19,8 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -31,16 +31,8 @@ namespace {
 constexpr char wal_tag[] = "WAL:";
 constexpr std::size_t tag_size = sizeof wal_tag - 1;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testing::read_file;
+using testing::write_file;
 
 // A folder of our own, in memory where the system has one: every commit is synced.
 const fs::path& work_dir() {

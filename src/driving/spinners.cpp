@@ -4,21 +4,16 @@
 
 namespace tarmac {
 
-void rotate::describe(Schema<rotate>& s) {
-    s.state("speed", &rotate::speed); // degrees per second, 50
+template <int X, int Y, int Z> void FixedSpinner<X, Y, Z>::describe(Schema<FixedSpinner>& s) {
+    s.state("speed", &FixedSpinner::speed); // degrees per second, 50
 }
 
-void rotate::frame_tick() {
-    transform().rotate_local({0.0f, 0.0f, speed * engine().delta_time()});
+template <int X, int Y, int Z> void FixedSpinner<X, Y, Z>::frame_tick() {
+    transform().rotate_local(glm::vec3(X, Y, Z) * (speed * engine().delta_time()));
 }
 
-void rotate2::describe(Schema<rotate2>& s) {
-    s.state("speed", &rotate2::speed); // degrees per second, 50
-}
-
-void rotate2::frame_tick() {
-    transform().rotate_local({-speed * engine().delta_time(), 0.0f, 0.0f});
-}
+template class FixedSpinner<0, 0, 1>;
+template class FixedSpinner<-1, 0, 0>;
 
 void rotatett::describe(Schema<rotatett>& s) {
     s.field("rotationSpeed", &rotatett::rotationSpeed); // degrees per second, default 15

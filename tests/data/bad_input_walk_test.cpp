@@ -21,16 +21,16 @@
 #include "platform/store/memory_prefs.hpp"
 #include "platform/ui/register_components.hpp"
 
+#include "support/file_bytes.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,16 +42,8 @@ using nlohmann::json;
 
 const fs::path shipped = fs::path(TARMAC_SOURCE_DIR) / "data";
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testing::read_file;
+using testing::write_file;
 
 // One way of spoiling a file: its name and the bytes to put in its place (nullopt: no file;
 // "<dir>": a folder of that name, which no read can take for a file).

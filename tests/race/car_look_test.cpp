@@ -14,8 +14,6 @@
 #include "support/engine_fixture.hpp"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 using namespace tarmac;
 using namespace tarmac::testing;
@@ -32,12 +30,7 @@ class CarLookTest : public EngineFixture {
         make_engine();
         engine_->set_physics(std::make_unique<PhysicsWorld>());
         for (const char* folder : {"templates", "models"})
-            for (const auto& entry : std::filesystem::directory_iterator(
-                     std::filesystem::path(TARMAC_SOURCE_DIR) / "data" / folder))
-                write(std::string(folder) + "/" + entry.path().filename().string(),
-                      std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(
-                                      entry.path(), std::ios::binary)),
-                                  {}));
+            copy_shipped(folder);
         open(0, R"({"objects": [
           {"id": 1, "template": "vehicle_catalogue"},
           {"id": 2, "name": "Start", "position": [0, 1, 0]},

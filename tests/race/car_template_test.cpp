@@ -11,9 +11,6 @@
 
 #include "support/engine_fixture.hpp"
 
-#include <filesystem>
-#include <fstream>
-
 using namespace tarmac;
 using namespace tarmac::testing;
 
@@ -41,12 +38,7 @@ class CarTemplates : public EngineFixture {
         engine_->set_physics(std::make_unique<PhysicsWorld>());
         // The templates and the models they draw.
         for (const char* folder : {"templates", "models"})
-            for (const auto& entry : std::filesystem::directory_iterator(
-                     std::filesystem::path(TARMAC_SOURCE_DIR) / "data" / folder))
-                write(std::string(folder) + "/" + entry.path().filename().string(),
-                      std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(
-                                      entry.path(), std::ios::binary)),
-                                  {}));
+            copy_shipped(folder);
     }
 };
 

@@ -5,6 +5,8 @@
 #include "platform/input/input.hpp"
 #include "platform/store/memory_prefs.hpp"
 
+#include "support/file_bytes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,6 +42,12 @@ class EngineFixture : public ::testing::Test {
     void write(const std::string& relative, const std::string& text) {
         std::filesystem::create_directories((m_dir / relative).parent_path());
         std::ofstream(m_dir / relative, std::ios::binary) << text;
+    }
+    // Copies the shipped data/<folder> (the templates, the models they draw) into this one.
+    void copy_shipped(const std::string& folder) {
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 std::filesystem::path(TARMAC_SOURCE_DIR) / "data" / folder))
+            write(folder + "/" + entry.path().filename().string(), read_file(entry.path()));
     }
     const std::filesystem::path& dir() const { return m_dir; }
     // Scene files named 0.json ... (count-1).json.
