@@ -1,26 +1,16 @@
 #include "fault_vfs.hpp"
 #include "store_fixture.hpp"
+#include "support/file_bytes.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <thread>
 
 namespace tarmac::testing {
 namespace {
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 std::vector<std::string> integrity(const fs::path& file) {
     return RawDb(file).column("PRAGMA integrity_check");

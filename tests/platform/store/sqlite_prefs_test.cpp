@@ -1,16 +1,11 @@
 #include "store_fixture.hpp"
+#include "support/file_bytes.hpp"
 
 #include <cctype>
 #include <fstream>
-#include <iterator>
 
 namespace tarmac::testing {
 namespace {
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write_at(const fs::path& path, std::uintmax_t offset, const std::string& bytes) {
     std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
