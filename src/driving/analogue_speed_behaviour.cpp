@@ -30,7 +30,7 @@ void AnalogueSpeedBehaviour::frame_tick() {
         throw ConfigError("no car physics controller: no object tagged \"Player\" carried one");
     const std::int32_t gear = pk->current_gear() + 1;
     vechhilespeed = pk->current_speed_mph();
-    Text->text = format_whole(pk->current_speed_mph());
+    Text->text = format_whole(vechhilespeed);
     gearnum->text = std::to_string(gear);
     updateNeedle();
 }
