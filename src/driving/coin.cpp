@@ -3,10 +3,15 @@
 #include "platform/core/engine.hpp"
 #include "platform/store/prefs.hpp"
 
+#include <charconv>
+
 namespace tarmac {
 
-std::string wallet_text(std::int32_t coins) {
-    return "$ " + std::to_string(coins);
+void wallet_text(std::int32_t coins, std::string& out) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, coins).ptr;
+    out.assign("$ ");
+    out.append(digits, end);
 }
 
 void Coin::describe(Schema<Coin>& s) {
@@ -14,7 +19,8 @@ void Coin::describe(Schema<Coin>& s) {
 }
 
 void Coin::frame_tick() {
-    cointext->text = wallet_text(engine().prefs().get_int("currency"));
+    const std::int32_t coins = engine().prefs().get_int("currency");
+    wallet_text(coins, cointext->text);
 }
 
 } // namespace tarmac

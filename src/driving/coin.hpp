@@ -18,7 +18,8 @@ class Coin : public Component {
     void frame_tick() override;
 };
 
-// The text of a wallet read-out: "$ 1250", "$ -5".
-std::string wallet_text(std::int32_t coins);
+// The text of a coin read-out, "$ " and the coins ("$ 1250", "$ -5"), written into `out`
+// (which keeps its storage, so a read-out rewritten every frame allocates nothing).
+void wallet_text(std::int32_t coins, std::string& out);
 
 } // namespace tarmac

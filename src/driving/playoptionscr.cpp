@@ -12,7 +12,8 @@ void playoptionscr::describe(Schema<playoptionscr>& s) {
 }
 
 void playoptionscr::frame_tick() {
-    cointext->text = wallet_text(engine().prefs().get_int("currency"));
+    const std::int32_t coins = engine().prefs().get_int("currency");
+    wallet_text(coins, cointext->text);
 }
 
 void playoptionscr::back() {

@@ -1,11 +1,10 @@
 #include "race/winmenu_script.hpp"
 
+#include "driving/coin.hpp"
 #include "flow/scene_catalogue.hpp"
 #include "flow/wallet.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/store/prefs.hpp"
-
-#include <charconv>
 
 namespace tarmac {
 
@@ -26,12 +25,7 @@ void winmenuScript::start() {
 }
 
 void winmenuScript::frame_tick() {
-    // Written in place: no allocation once the label's text has room.
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, coinwin).ptr;
-    std::string& out = text->text;
-    out.assign("$ ");
-    out.append(digits, end);
+    wallet_text(coinwin, text->text);
 }
 
 void winmenuScript::continue_unlocking(std::string_view flag) {
