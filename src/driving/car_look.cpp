@@ -74,13 +74,14 @@ void ChaseCameraFeel::describe(Schema<ChaseCameraFeel>& s) {
 }
 
 void ChaseCameraFeel::start() {
-    m_player = Ref<GameObject>(game_object().scene().find_with_tag("Player"));
+    m_camera = Ref<Camera>(game_object().get_component<Camera>());
+    GameObject* player = game_object().scene().find_with_tag("Player");
+    m_car = Ref<CarController>(player ? player->get_component<CarController>() : nullptr);
 }
 
 void ChaseCameraFeel::late_frame_tick() {
-    Camera* camera = game_object().get_component<Camera>();
-    GameObject* player = m_player.try_get();
-    const CarController* car = player ? player->get_component<CarController>() : nullptr;
+    Camera* camera = m_camera.try_get();
+    const CarController* car = m_car.try_get();
     if (!camera || !car) return;
     const float dt = engine().delta_time();
     if (dt <= 0.0f) return; // paused: the picture holds still

@@ -11,6 +11,8 @@
 
 namespace tarmac {
 
+class Camera;
+
 // How a car looks as it drives, on the car's root beside its CarController: brake lights that
 // glow while it brakes, and skid marks and smoke from tyres sliding past their grip (a
 // handbrake turn, a hard launch). The marks and smoke go to the SkidMarks and TyreSmoke beside
@@ -56,7 +58,8 @@ class ChaseCameraFeel : public Component {
     float shake_now() const { return m_amplitude; }
 
   private:
-    Ref<GameObject> m_player;
+    Ref<Camera> m_camera;
+    Ref<CarController> m_car; // the player's, found before the first frame
     float m_lens = 0.0f;
     float m_amplitude = 0.0f;
     float m_phase = 0.0f;
