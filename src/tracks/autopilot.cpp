@@ -64,9 +64,7 @@ void Autopilot::hold(Held pedal) {
 
 void Autopilot::physics_tick() {
     if (!m_ui || !m_track || !m_track->built()) return;
-    const RacingCar* me = m_track->car_count() > 0 && m_track->cars()[0].player
-                              ? &m_track->cars()[0]
-                              : nullptr;
+    const RacingCar* me = m_track->player();
     if (!me) return;
     if (!m_car_known) {
         if (const auto* controller = dynamic_cast<const CarController*>(me->physics))

@@ -34,9 +34,7 @@ void GateFollower::physics_tick() {
     if (!m_track || !m_track->built()) return;
     const RacingCar* car = m_track->car(opponent.get());
     if (!car) return; // not racing (yet)
-    const RacingCar* player = m_track->car_count() > 0 && m_track->cars()[0].player
-                                  ? &m_track->cars()[0]
-                                  : nullptr;
+    const RacingCar* player = m_track->player();
     const float lap = m_track->waypoints().lap_length();
     const float near = std::min(reach, 0.5f * lap);
     if (player && std::abs(car->travelled - player->travelled) >= near) {

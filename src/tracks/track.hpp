@@ -66,6 +66,10 @@ class Track : public Component {
     const RacingCar* cars() const { return m_cars.data(); }
     std::size_t car_count() const { return m_count; }
     const RacingCar* car(const GameObject& object) const;
+    // The player's car, or nullptr while the race has none.
+    const RacingCar* player() const {
+        return m_count > 0 && m_cars[0].player ? &m_cars[0] : nullptr;
+    }
     // The half width from the centre line to a barrier's face at a waypoint.
     float barrier_offset(std::size_t index) const;
 
