@@ -162,7 +162,7 @@ void SceneView::sweep_uploads() {
 }
 
 void SceneView::build(const Scene& scene, glm::ivec2 screen, Frame& frame) {
-    // Looked up every frame: nine lookups are nothing, and a stale pointer would be.
+    // Looked up every frame: a dozen lookups are nothing, and a stale pointer would be.
     const ComponentRegistry& registry = scene.engine().registry();
     m_kinds = {registry.find(typeid(MeshRenderer)),  registry.find(typeid(Camera)),
                registry.find(typeid(DirectionalLight)),
