@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 // The body world's bookkeeping: bodies and their compound shapes, colliders, triggers riding on
 // bodies, cars, and each step. Shapes, the collision filter, the wheel rays, the car and the
@@ -101,11 +102,8 @@ struct BodyWorld::Impl {
 
     void drop_collider(ColliderId id) {
         auto node = colliders.extract(id);
-        {
-            // Its Bullet objects go now, in the order a record's destruction takes.
-            const ColliderRec gone = std::move(*node.mapped());
-        }
-        *node.mapped() = ColliderRec{};
+        // Its Bullet objects go now, in the order a record's destruction takes.
+        std::exchange(*node.mapped(), ColliderRec{});
         spare_colliders.push_back(std::move(node));
     }
 

@@ -224,13 +224,12 @@ ColliderDesc PhysicsWorld::collider_desc(const ColliderEntry& c, std::uint64_t k
     d.mask = static_cast<std::uint32_t>(col.mask);
     d.key = key;
     const Pose local{col.center * scale, {1, 0, 0, 0}};
-    if (c.body && m_bodies.at(c.body).object == c.object)
-        d.pose = local; // on the body's own object: where it is on the body needs no world pose
-    else if (c.body)
-        d.pose = object_pose(*m_bodies.at(c.body).object).inverse() *
-                 (object_pose(*c.object) * local);
-    else
+    if (!c.body)
         d.pose = object_pose(*c.object) * local;
+    else if (const GameObject* body = m_bodies.at(c.body).object; body == c.object)
+        d.pose = local; // on the body's own object: where it is on the body needs no world pose
+    else
+        d.pose = object_pose(*body).inverse() * (object_pose(*c.object) * local);
     return d;
 }
 
