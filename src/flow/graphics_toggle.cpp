@@ -1,7 +1,5 @@
 #include "flow/graphics_toggle.hpp"
 
-#include <string>
-
 #include "platform/core/engine.hpp"
 #include "platform/render/graphics_quality.hpp"
 #include "platform/store/prefs.hpp"
@@ -22,8 +20,10 @@ void GraphicsToggle::Toggle() {
 }
 
 void GraphicsToggle::frame_tick() {
-    const GraphicsChoice now = graphics_choice_named(engine().prefs().get_string(graphics_quality_key));
-    if (Label* l = label.try_get()) l->text = std::string("Graphics: ") + graphics_choice_name(now);
+    const GraphicsChoice now =
+        graphics_choice_named(engine().prefs().get_string(graphics_quality_key));
+    // Written into the label's own text, which keeps its room from frame to frame.
+    if (Label* l = label.try_get()) l->text.assign("Graphics: ").append(graphics_choice_name(now));
 }
 
 } // namespace tarmac

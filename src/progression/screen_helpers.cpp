@@ -44,12 +44,23 @@ void ShowroomStatus::frame_tick() {
     next->interactable = room.vehiclePointer + std::int64_t{1} < count;
     if (Label* info = room.carInfo.try_get())
         info->color = info->text == "Owned" ? ownedColor : priceColor;
-    // The car on the turntable is the one tagged "Player": the showroom tags nothing else.
+    const CarUserControl& entry = car_on_show();
+    carName->text = entry.carName;
+    buy->price = entry.carPrice;
+}
+
+const CarUserControl& ShowroomStatus::car_on_show() {
+    // The car on the turntable is the one tagged "Player": the showroom tags nothing else. The
+    // one found is kept until it leaves (a browse destroys it and shows the next).
+    if (const CarUserControl* kept = m_car.try_get()) {
+        const GameObject& car = kept->game_object();
+        if (!car.destroyed() && car.tag() == "Player" && car.active_in_hierarchy()) return *kept;
+    }
     const GameObject* car = game_object().scene().find_with_tag("Player");
-    const CarUserControl* entry = car ? car->get_component<CarUserControl>() : nullptr;
+    CarUserControl* entry = car ? car->get_component<CarUserControl>() : nullptr;
     if (!entry) throw ConfigError("no car on show: nothing tagged \"Player\" has a car entry");
-    carName->text = entry->carName;
-    buy->price = entry->carPrice;
+    m_car = entry;
+    return *entry;
 }
 
 } // namespace tarmac

@@ -8,6 +8,7 @@
 
 namespace tarmac {
 
+class CarUserControl;
 class rotatecar;
 
 // Greys its object's button while the wallet is short of `price`. A payment the wallet cannot
@@ -55,6 +56,12 @@ class ShowroomStatus : public Component {
     glm::vec4 priceColor{1.0f, 0.79f, 0.22f, 1.0f};    // and when it gives a price
 
     void frame_tick() override;
+
+  private:
+    // The entry of the car on the turntable; a configuration error when there is none.
+    const CarUserControl& car_on_show();
+
+    Ref<CarUserControl> m_car; // the car on show, as last found
 };
 
 } // namespace tarmac

@@ -188,10 +188,13 @@ void LocalAdService::advance(double dt) {
 void LocalAdService::update_countdown() {
     const TestPlacement& p = m_slots[*m_showing].config;
     const double left = p.length_seconds - m_shown;
+    // Whole seconds still to go, 0 once it is over: the text changes only with this.
+    const int seconds = left > epsilon ? static_cast<int>(std::ceil(left - epsilon)) : 0;
+    if (m_countdown_length > 0 && seconds == m_countdown_seconds) return;
+    m_countdown_seconds = seconds;
     int n = 0;
-    if (left > epsilon)
-        n = std::snprintf(m_countdown.data(), m_countdown.size(), "Ends in %d s",
-                          static_cast<int>(std::ceil(left - epsilon)));
+    if (seconds > 0)
+        n = std::snprintf(m_countdown.data(), m_countdown.size(), "Ends in %d s", seconds);
     else
         n = std::snprintf(m_countdown.data(), m_countdown.size(), "Advert over");
     m_countdown_length = static_cast<std::size_t>(std::clamp(n, 0, int(m_countdown.size()) - 1));

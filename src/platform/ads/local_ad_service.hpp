@@ -125,6 +125,7 @@ class LocalAdService final : public AdService,
     std::optional<BannerPosition> m_position;
     std::array<char, 32> m_countdown{}; // "Ends in 5 s", refreshed when the second changes
     std::size_t m_countdown_length = 0;
+    int m_countdown_seconds = 0; // what m_countdown reads, 0 for "Advert over"
 };
 
 } // namespace tarmac

@@ -162,7 +162,7 @@ void SceneView::sweep_uploads() {
 }
 
 void SceneView::build(const Scene& scene, glm::ivec2 screen, Frame& frame) {
-    // Looked up every frame: nine lookups are nothing, and a stale pointer would be.
+    // Looked up every frame: a dozen lookups are nothing, and a stale pointer would be.
     const ComponentRegistry& registry = scene.engine().registry();
     m_kinds = {registry.find(typeid(MeshRenderer)),  registry.find(typeid(Camera)),
                registry.find(typeid(DirectionalLight)),
@@ -245,7 +245,7 @@ void SceneView::ui_walk(const GameObject& o, UiPlace place, Frame& frame) const 
     const Button* button = nullptr;
     const Slider* slider = nullptr;
     const Label* label = nullptr;
-    bool controls = false;
+    const OnScreenControls* controls = nullptr;
     // One pass over the components; the first of each class counts, as get_component's would.
     for (const auto& c : o.components()) {
         const ClassInfo* kind = &c->class_info();
@@ -259,10 +259,10 @@ void SceneView::ui_walk(const GameObject& o, UiPlace place, Frame& frame) const 
             slider = static_cast<const Slider*>(c.get());
         else if (kind == m_kinds.label && !label)
             label = static_cast<const Label*>(c.get());
-        else if (kind == m_kinds.on_screen_controls)
-            controls = true;
+        else if (kind == m_kinds.on_screen_controls && !controls)
+            controls = static_cast<const OnScreenControls*>(c.get());
     }
-    if (controls && hidden_by_gamepad(o)) return;
+    if (controls && controls->hidden()) return;
     const glm::quat local = o.transform().local_rotation();
     if (local != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) place.rotation = place.rotation * local;
     if (r) {
