@@ -42,8 +42,7 @@ bool TarmacModule::pause(Engine& engine) const {
 
 GameObject* TarmacModule::player_car(Engine& engine) const {
     const Gamemanegar* setup = first_in_scene<Gamemanegar>(engine);
-    GameObject* car = setup ? setup->player_car() : nullptr;
-    return car && !car->destroyed() ? car : nullptr; // one marked for removal is gone already
+    return setup ? setup->player_car() : nullptr;
 }
 
 GameObject* TarmacModule::pedal_button(Engine& engine, Pedal pedal) const {

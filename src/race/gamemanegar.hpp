@@ -19,8 +19,12 @@ class Gamemanegar : public Component {
     void awake() override;
 
     // The copy this setup placed, or nullptr before it is placed, when it could not be, or
-    // once it is destroyed. Never another object of the same name or tag.
-    GameObject* player_car() const { return m_player_car.try_get(); }
+    // once it is destroyed (from the moment it is marked for removal). Never another object of
+    // the same name or tag.
+    GameObject* player_car() const {
+        GameObject* car = m_player_car.try_get();
+        return car && !car->destroyed() ? car : nullptr;
+    }
     // A car that races against the player in this level.
     void add_opponent(GameObject& car) { m_opponents.emplace_back(&car); }
     // The opponents added so far, in order; destroyed ones read as gone.
