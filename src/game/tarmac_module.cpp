@@ -10,16 +10,6 @@
 #include "tracks/autopilot.hpp"
 
 namespace tarmac {
-namespace {
-
-// The first component of class T in the current scene, on an active object or not.
-template <class T> T* first_in_scene(Engine& engine) {
-    const ClassInfo* info = engine.registry().find(typeid(T));
-    return info ? static_cast<T*>(engine.scene().first_component(*info)) : nullptr;
-}
-
-} // namespace
-
 void TarmacModule::register_components(ComponentRegistry& registry) const {
     register_game_components(registry);
 }
@@ -34,14 +24,14 @@ int TarmacModule::first_scene() const {
 
 bool TarmacModule::pause(Engine& engine) const {
     // Only a level has a pause menu.
-    Pausemanu* menu = first_in_scene<Pausemanu>(engine);
+    Pausemanu* menu = engine.first_in_scene<Pausemanu>();
     if (!menu) return false;
     engine.dispatch(*menu, "Pause", [&] { menu->Pause(); });
     return true;
 }
 
 GameObject* TarmacModule::player_car(Engine& engine) const {
-    const Gamemanegar* setup = first_in_scene<Gamemanegar>(engine);
+    const Gamemanegar* setup = engine.first_in_scene<Gamemanegar>();
     return setup ? setup->player_car() : nullptr;
 }
 
@@ -55,7 +45,7 @@ bool TarmacModule::sound_muted(Engine& engine) const {
 }
 
 bool TarmacModule::autopilot(Engine& engine, UiSystem& ui, std::optional<float> pace) const {
-    Autopilot* pilot = first_in_scene<Autopilot>(engine);
+    Autopilot* pilot = engine.first_in_scene<Autopilot>();
     if (!pilot) return false;
     if (pace)
         engine.dispatch(*pilot, "engage", [&] { pilot->engage(ui, *pace); });

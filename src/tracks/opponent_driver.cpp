@@ -22,9 +22,7 @@ void OpponentDriver::describe(Schema<OpponentDriver>& s) {
 }
 
 void OpponentDriver::awake() {
-    const ClassInfo* info = engine().registry().find(typeid(Gamemanegar));
-    auto* setup =
-        info ? static_cast<Gamemanegar*>(engine().scene().first_component(*info)) : nullptr;
+    auto* setup = engine().first_in_scene<Gamemanegar>();
     if (!setup) throw ConfigError("no race setup (Gamemanegar) in the scene");
     setup->add_opponent(game_object());
 }

@@ -167,8 +167,7 @@ void Track::physics_tick() {
 }
 
 Track* Track::of(Engine& engine) {
-    const ClassInfo* info = engine.registry().find(typeid(Track));
-    return info ? static_cast<Track*>(engine.scene().first_component(*info)) : nullptr;
+    return engine.first_in_scene<Track>();
 }
 
 } // namespace tarmac

@@ -79,6 +79,11 @@ void Engine::replace_scene(std::unique_ptr<Scene> next) {
     m_scene->go_live();
 }
 
+Component* Engine::first_in_scene(std::type_index type) {
+    const ClassInfo* info = m_registry.find(type);
+    return info ? m_scene->first_component(*info) : nullptr;
+}
+
 bool Engine::open_scene(int build_index) {
     check_index(build_index);
     std::unique_ptr<Scene> next;

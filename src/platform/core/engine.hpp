@@ -19,6 +19,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -93,6 +94,12 @@ class Engine {
 
     // --- scenes -------------------------------------------------------------------------
     Scene& scene() { return *m_scene; }
+    // The first component of class T in the current scene, on an active object or not; nullptr
+    // when there is none or T is not a registered component.
+    template <class T> T* first_in_scene() {
+        return static_cast<T*>(first_in_scene(typeid(T)));
+    }
+    Component* first_in_scene(std::type_index type);
     int scene_count() const { return static_cast<int>(m_config.scene_files.size()); }
     // Opens a scene at once (the first scene at start-up). Returns false, after logging the
     // error, when the scene file cannot be built; the current scene then stays.
